@@ -1,0 +1,441 @@
+// pwdtest: writes the test file pwdtest.txt, the cipher texts of a sample
+// text under every prefix of a password source, and then shows a short
+// demonstration of the cipher on the console.
+//
+// Every LF that the program writes reaches its streams as CR LF, on every
+// platform, and all streams are binary, so the bytes never depend on the
+// platform's text mode.
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+
+#include "plattform.hpp"
+#include "pwd.hpp"
+
+#if !defined(PWD_VERSION)
+#define PWD_VERSION "0"
+#endif
+
+namespace {
+
+constexpr std::size_t puffer_groesse = 256;
+constexpr std::size_t wert_max = puffer_groesse - 1;
+using puffer = std::array<char, puffer_groesse>;
+
+constexpr const char* dateiname = "pwdtest.txt";
+
+// The text of every line of pwdtest.txt: 255 bytes of Latin-1 prose ending
+// in a blank.
+constexpr char beispieltext[] =
+    "Hinter dem alten Haus am Rande der kleinen Stadt liegt ein Garten, in "
+    "dem jedes Fr\xfchjahr die Tulpen bl\xfchen. Wer die schmale Stra\xdf"
+    "e hinaufgeht, sieht sie schon von weitem leuchten, rot und gelb und "
+    "wei\xdf, und bleibt gern einen Augenblick lang still stehen. ";
+
+// The built-in password source: 255 bytes of Latin-1 prose.
+constexpr char quelle_vorgabe[] =
+    "Gr\xfc\xdf"
+    "e aus dem s\xfc"
+    "dlichen Tal: Die B\xe4"
+    "che f\xfchren nach dem langen Winter wieder viel Wasser, die W\xe4lder "
+    "werden gr\xfcn, und auf den H\xf6"
+    "fen beginnt die Arbeit. Abends sitzen die Leute vor der T\xfcr und "
+    "sprechen \xfc"
+    "ber das Wetter, die Ernte und die hohen Preise im Ort.";
+
+static_assert(sizeof(beispieltext) == puffer_groesse);
+static_assert(sizeof(quelle_vorgabe) == puffer_groesse);
+
+constexpr const char* passwort_vorgabe = "tulpen";
+constexpr const char* demotext = "Hallo Welt!";
+
+constexpr std::string_view hilfetext =
+    "Aufruf: pwdtest [OPTION]...\n"
+    "Schreibt die Testdatei pwdtest.txt in das aktuelle Verzeichnis: je "
+    "Zeile\n"
+    "den Beispieltext, verschluesselt mit dem 1, 2, 3, ... Bytes langen "
+    "Anfang\n"
+    "der Passwortquelle. Danach ver- und entschluesselt es \"Hallo Welt!\" "
+    "mit\n"
+    "dem Vorfuehrpasswort und zeigt das Ergebnis.\n"
+    "\n"
+    "  --passwort=TEXT, --passwort TEXT\n"
+    "                     Vorfuehrpasswort (Vorgabe: tulpen)\n"
+    "  --quelle=TEXT, --quelle TEXT\n"
+    "                     Passwortquelle (Vorgabe: ein eingebauter Text)\n"
+    "  -h, --hilfe        diese Hilfe zeigen und beenden\n"
+    "  --version          die Version zeigen und beenden\n"
+    "\n"
+    "Ohne Option gelten die Umgebungsvariablen PWDTEST_PASSWORT und\n"
+    "PWDTEST_QUELLE, ohne diese die Vorgaben. Jeder Wert ist hoechstens 255 "
+    "Bytes\n"
+    "lang und darf leer sein. Das Argument nach --passwort oder --quelle ist\n"
+    "immer deren Wert, auch wenn es mit - beginnt. Wird eine Option mehrfach\n"
+    "angegeben, gilt die letzte. Nach -- ist kein Argument mehr erlaubt.\n"
+    "\n"
+    "Rueckgabewert: 0 bei Erfolg, 1 wenn pwdtest.txt, die Ausgabe oder die\n"
+    "Verschluesselung scheitert, 2 bei falschem Aufruf.\n"
+    "\n"
+    "Die Verschluesselung verbirgt Text nur vor einem fluechtigen Blick und\n"
+    "schuetzt nichts gegen jemanden, der es darauf anlegt.\n";
+
+// A stream that stores every LF it is given as CR LF. `fehler` keeps the
+// errno of the first write that failed; later writes are then skipped.
+struct kanal {
+  std::FILE* datei;
+  int fehler;
+};
+
+void roh(kanal& k, std::string_view s) {
+  if (k.fehler != 0 || s.empty()) {
+    return;
+  }
+  errno = 0;
+  if (std::fwrite(s.data(), 1, s.size(), k.datei) != s.size()) {
+    k.fehler = errno != 0 ? errno : EIO;
+  }
+}
+
+void schreibe(kanal& k, std::string_view s) {
+  for (;;) {
+    const std::size_t lf = s.find('\n');
+    roh(k, s.substr(0, lf));
+    if (lf == std::string_view::npos) {
+      return;
+    }
+    roh(k, "\r\n");
+    s.remove_prefix(lf + 1);
+  }
+}
+
+// Flushes the stream; true when every write reached it.
+bool abschliessen(kanal& k) {
+  if (k.fehler == 0) {
+    errno = 0;
+    if (std::fflush(k.datei) != 0) {
+      k.fehler = errno != 0 ? errno : EIO;
+    }
+  }
+  return k.fehler == 0;
+}
+
+// Decimal digits of a number, in a small buffer of their own.
+struct zahl {
+  explicit zahl(unsigned long long wert) {
+    ende = std::to_chars(ziffern.data(), ziffern.data() + ziffern.size(), wert)
+               .ptr;
+  }
+  [[nodiscard]] std::string_view text() const {
+    return {ziffern.data(), static_cast<std::size_t>(ende - ziffern.data())};
+  }
+  std::array<char, 24> ziffern{};
+  char* ende;
+};
+
+// The German reason for an errno value.
+std::string_view grund(int nr) {
+  switch (nr) {
+    case EACCES:
+      return "Zugriff verweigert";
+    case EPERM:
+      return "Vorgang nicht erlaubt";
+    case EISDIR:
+      return "ist ein Verzeichnis";
+    case ENOENT:
+      return "Datei oder Verzeichnis nicht gefunden";
+    case ENOSPC:
+      return "kein Platz mehr auf dem Datentraeger";
+    case EROFS:
+      return "Dateisystem nur lesbar";
+    case EFBIG:
+      return "Datei zu gross";
+    case EMFILE:
+    case ENFILE:
+      return "zu viele offene Dateien";
+    case EBADF:
+      return "Datei nicht geoeffnet";
+    case ENOMEM:
+      return "kein Speicher";
+    case EPIPE:
+      return "Leitung unterbrochen";
+    default:
+      return "Ein-/Ausgabefehler";
+  }
+}
+
+// Writes one diagnostic line to standard error, after what standard output
+// holds so far, so that both appear in order on a console.
+void melde(kanal& konsole, kanal& fehler,
+           std::initializer_list<std::string_view> teile) {
+  if (konsole.fehler == 0) {
+    std::fflush(konsole.datei);
+  }
+  schreibe(fehler, "pwdtest: ");
+  for (const std::string_view teil : teile) {
+    schreibe(fehler, teil);
+  }
+  schreibe(fehler, "\n");
+  std::fflush(fehler.datei);
+}
+
+// A command-line argument as it may be shown in a diagnostic: printable
+// ASCII as it is, any other byte as \xHH, cut after 64 bytes, so that no
+// control sequence of the argument reaches the terminal.
+struct gezeigt {
+  explicit gezeigt(std::string_view arg) {
+    constexpr std::size_t zeigbar = 64;
+    constexpr std::string_view hex = "0123456789abcdef";
+    for (std::size_t i = 0; i < arg.size() && i < zeigbar; ++i) {
+      const auto c = static_cast<unsigned char>(arg[i]);
+      if (c >= 0x20 && c < 0x7F && c != '\\') {
+        platz[laenge++] = static_cast<char>(c);
+      } else {
+        platz[laenge++] = '\\';
+        platz[laenge++] = 'x';
+        platz[laenge++] = hex[c >> 4U];
+        platz[laenge++] = hex[c & 0xFU];
+      }
+    }
+    if (arg.size() > zeigbar) {
+      for (const char c : std::string_view("...")) {
+        platz[laenge++] = c;
+      }
+    }
+  }
+  [[nodiscard]] std::string_view text() const { return {platz.data(), laenge}; }
+  std::array<char, (64 * 4) + 3> platz{};
+  std::size_t laenge = 0;
+};
+
+// One setting of the driver: its option, its environment variable and the
+// value that applies, null until one is found.
+struct einstellung {
+  std::string_view option;
+  const char* variable;
+  const char* vorgabe;
+  const char* wert;
+};
+
+enum class befehl { lauf, hilfe, version, falsch };
+
+void falscher_aufruf(kanal& konsole, kanal& fehler,
+                     std::initializer_list<std::string_view> teile) {
+  melde(konsole, fehler, teile);
+  schreibe(fehler, "Hilfe mit: pwdtest --hilfe\n");
+}
+
+// Reads the command line into the settings, in order: the first help,
+// version or bad argument decides. Afterwards every setting without an
+// option takes its environment value or its default, and no value may be
+// longer than a text buffer can hold.
+befehl lesen(int argc, char** argv, std::initializer_list<einstellung*> alle,
+             kanal& konsole, kanal& fehler) {
+  bool optionen_zu_ende = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionen_zu_ende || arg.size() < 2 || arg[0] != '-') {
+      falscher_aufruf(konsole, fehler,
+                      {"unerwartetes Argument '", gezeigt(arg).text(), "'"});
+      return befehl::falsch;
+    }
+    if (arg == "--") {
+      optionen_zu_ende = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--hilfe") {
+      return befehl::hilfe;
+    }
+    if (arg == "--version") {
+      return befehl::version;
+    }
+    bool erkannt = false;
+    for (einstellung* e : alle) {
+      if (arg == e->option) {
+        if (i + 1 == argc) {
+          falscher_aufruf(konsole, fehler,
+                          {"Option ", e->option, " braucht einen Wert"});
+          return befehl::falsch;
+        }
+        e->wert = argv[++i];
+        erkannt = true;
+      } else if (arg.size() > e->option.size() && arg.starts_with(e->option) &&
+                 arg[e->option.size()] == '=') {
+        e->wert = argv[i] + e->option.size() + 1;
+        erkannt = true;
+      }
+    }
+    if (!erkannt) {
+      falscher_aufruf(konsole, fehler,
+                      {"unbekannte Option '", gezeigt(arg).text(), "'"});
+      return befehl::falsch;
+    }
+  }
+  for (einstellung* e : alle) {
+    std::string_view herkunft = e->option;
+    if (e->wert == nullptr) {
+      e->wert = plattform::umgebung(e->variable);
+      herkunft = e->variable;
+    }
+    if (e->wert == nullptr) {
+      e->wert = e->vorgabe;
+    }
+    const std::size_t n = std::strlen(e->wert);
+    if (n > wert_max) {
+      falscher_aufruf(konsole, fehler,
+                      {"Wert von ", herkunft, " ist ", zahl(n).text(),
+                       " Bytes lang, erlaubt sind hoechstens 255"});
+      return befehl::falsch;
+    }
+  }
+  return befehl::lauf;
+}
+
+// The open test file, closed on every way out.
+struct datei {
+  datei(const datei&) = delete;
+  datei& operator=(const datei&) = delete;
+  explicit datei(std::FILE* offen) : f(offen) {}
+  ~datei() {
+    if (f != nullptr) {
+      std::fclose(f);
+    }
+  }
+  // Closes the file; the errno of the failure, or 0.
+  int schliessen() {
+    errno = 0;
+    const int r = std::fclose(f);
+    f = nullptr;
+    return r == 0 ? 0 : (errno != 0 ? errno : EIO);
+  }
+  std::FILE* f;
+};
+
+// Writes pwdtest.txt: for each prefix of the password source, shortest
+// first, the cipher text of the sample text on a line of its own. Afterwards
+// the password buffer holds the longest prefix used and the output buffer
+// the last cipher text. False when the file could not be written whole.
+bool testdatei(const puffer& text, const puffer& quelle, puffer& passwort,
+               puffer& aus, kanal& konsole, kanal& fehler) {
+  schreibe(konsole, "\nSchreibe pwdtest.txt... Bitte warten...\n");
+  errno = 0;
+  datei d(plattform::datei_anlegen(dateiname));
+  if (d.f == nullptr) {
+    const int nr = errno;
+    melde(konsole, fehler,
+          {dateiname, " kann nicht angelegt werden: ", grund(nr)});
+    return false;
+  }
+  kanal k{d.f, 0};
+  bool ganz = true;
+  for (std::size_t i = 1; i <= std::strlen(quelle.data()); ++i) {
+    // Exactly i bytes and no terminator: the buffer was all zero, and each
+    // pass copies one byte more than the one before.
+    std::memcpy(passwort.data(), quelle.data(), i);
+    if (pwd(passwort.data(), text.data(), aus.data()) < 0) {
+      melde(konsole, fehler,
+            {dateiname, " ist unvollstaendig: kein Speicher fuer das Passwort ",
+             "mit ", zahl(i).text(), " Bytes"});
+      ganz = false;
+      break;
+    }
+    schreibe(k, aus.data());
+    schreibe(k, "\n");
+  }
+  abschliessen(k);
+  const int zu = d.schliessen();
+  if (k.fehler == 0) {
+    k.fehler = zu;
+  }
+  if (k.fehler != 0) {
+    melde(konsole, fehler,
+          {dateiname, " konnte nicht geschrieben werden: ", grund(k.fehler)});
+    return false;
+  }
+  return ganz;
+}
+
+// Encrypts the demo text under the demo password, shows the cipher text and
+// its byte codes, decrypts it in place and shows what comes back. False when
+// a call of the cipher failed; nothing stale is shown then.
+bool vorfuehrung(const char* demo_passwort, puffer& passwort, puffer& aus,
+                 kanal& konsole, kanal& fehler) {
+  schreibe(konsole, "Fertig!\n\nKleiner Test:\n");
+  std::memcpy(passwort.data(), demo_passwort, std::strlen(demo_passwort) + 1);
+  schreibe(konsole, "Passwort = '");
+  schreibe(konsole, passwort.data());
+  schreibe(konsole, "'\nKlartext = 'Hallo Welt!'\nVerschluesselung...\n");
+  if (pwd(passwort.data(), demotext, aus.data()) < 0) {
+    melde(konsole, fehler, {"Verschluesselung gescheitert: kein Speicher"});
+    return false;
+  }
+  schreibe(konsole, "Chiffrat = '");
+  schreibe(konsole, aus.data());
+  schreibe(konsole, "'\nASCII-Codes: ");
+  for (std::size_t p = 0; p < std::strlen(aus.data()); ++p) {
+    schreibe(konsole, zahl(static_cast<unsigned char>(aus[p])).text());
+    schreibe(konsole, " ");
+  }
+  schreibe(konsole, "\nEntschluesselung...\n");
+  if (pwd(passwort.data(), aus.data(), aus.data()) < 0) {
+    melde(konsole, fehler, {"Entschluesselung gescheitert: kein Speicher"});
+    return false;
+  }
+  schreibe(konsole, "Klartext = '");
+  schreibe(konsole, aus.data());
+  schreibe(konsole, "'\n");
+  return true;
+}
+
+int lauf(int argc, char** argv, kanal& konsole, kanal& fehler) {
+  einstellung passwort{"--passwort", "PWDTEST_PASSWORT", passwort_vorgabe,
+                       nullptr};
+  einstellung quelle{"--quelle", "PWDTEST_QUELLE", quelle_vorgabe, nullptr};
+  switch (lesen(argc, argv, {&passwort, &quelle}, konsole, fehler)) {
+    case befehl::falsch:
+      return 2;
+    case befehl::hilfe:
+      schreibe(konsole, hilfetext);
+      return 0;
+    case befehl::version:
+      schreibe(konsole, "pwdtest " PWD_VERSION "\n");
+      return 0;
+    case befehl::lauf:
+      break;
+  }
+  puffer text{};
+  puffer quell_puffer{};
+  puffer passwort_puffer{};
+  puffer aus{};
+  std::memcpy(text.data(), beispieltext, sizeof(beispieltext));
+  std::memcpy(quell_puffer.data(), quelle.wert, std::strlen(quelle.wert) + 1);
+  const bool geschrieben =
+      testdatei(text, quell_puffer, passwort_puffer, aus, konsole, fehler);
+  const bool gezeigt =
+      vorfuehrung(passwort.wert, passwort_puffer, aus, konsole, fehler);
+  return geschrieben && gezeigt ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kanal konsole{stdout, 0};
+  kanal fehler{stderr, 0};
+  int status = 1;
+  if (!plattform::binaer_konsole()) {
+    melde(konsole, fehler, {"Konsole kann nicht binaer geschrieben werden"});
+  } else {
+    status = lauf(argc, argv, konsole, fehler);
+  }
+  if (!abschliessen(konsole)) {
+    melde(konsole, fehler,
+          {"Standardausgabe konnte nicht geschrieben werden: ",
+           grund(konsole.fehler)});
+    status = 1;
+  }
+  return status;
+}

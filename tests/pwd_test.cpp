@@ -1,0 +1,334 @@
+// Tests of the cipher through its two public forms: known-answer vectors,
+// the structure of the key string, the masks, and the properties every call
+// must keep.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <set>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pruefhilfe.hpp"
+#include "pwd.hpp"
+
+namespace {
+
+using pruefhilfe::startwert;
+using pruefhilfe::zufall;
+
+struct vektor {
+  std::string name;
+  std::string passwort;
+  std::string text;
+  std::string chiffrat;
+};
+
+std::string aus_hex(const std::string& hex) {
+  std::string bytes;
+  if (hex == "-") {
+    return bytes;
+  }
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return bytes;
+}
+
+std::vector<vektor> vektoren_lesen() {
+  std::vector<vektor> alle;
+  std::ifstream datei(PWD_VEKTOREN);
+  std::string zeile;
+  while (std::getline(datei, zeile)) {
+    if (zeile.empty() || zeile[0] == '#') {
+      continue;
+    }
+    std::istringstream felder(zeile);
+    std::string name, p, t, c;
+    felder >> name >> p >> t >> c;
+    alle.push_back({name, aus_hex(p), aus_hex(t), aus_hex(c)});
+  }
+  return alle;
+}
+
+// The C-string form on a copy of the text, in a buffer with room to spare.
+struct ergebnis {
+  std::int32_t rueckgabe;
+  std::string puffer;
+};
+
+ergebnis c_form(const std::string& passwort, const std::string& text,
+                std::size_t reserve = 16) {
+  std::string puffer(text.size() + 1 + reserve, '\x7e');
+  const std::int32_t r = pwd(passwort.c_str(), text.c_str(), puffer.data());
+  return {r, puffer};
+}
+
+std::string binaer(const std::string& passwort, const std::string& text) {
+  std::string aus(text.size(), '\0');
+  EXPECT_TRUE(pwd(std::string_view(passwort), std::span<const char>(text),
+                  std::span<char>(aus)));
+  return aus;
+}
+
+std::size_t erste_null(const std::string& s) {
+  return std::min(s.find('\0'), s.size());
+}
+
+class bekannt : public testing::TestWithParam<vektor> {};
+
+TEST_P(bekannt, c_form_schreibt_alle_bytes_und_misst_bis_zur_null) {
+  const vektor& v = GetParam();
+  ASSERT_EQ(v.text.find('\0'), std::string::npos);
+  const ergebnis e = c_form(v.passwort, v.text);
+  EXPECT_EQ(e.puffer.substr(0, v.text.size()), v.chiffrat);
+  EXPECT_EQ(e.puffer[v.text.size()], '\0');
+  EXPECT_EQ(e.puffer.substr(v.text.size() + 1), std::string(16, '\x7e'));
+  EXPECT_EQ(e.rueckgabe, static_cast<std::int32_t>(erste_null(v.chiffrat)));
+}
+
+TEST_P(bekannt, binaere_form_gibt_dieselben_bytes) {
+  const vektor& v = GetParam();
+  EXPECT_EQ(binaer(v.passwort, v.text), v.chiffrat);
+}
+
+INSTANTIATE_TEST_SUITE_P(vektoren, bekannt,
+                         testing::ValuesIn(vektoren_lesen()),
+                         [](const testing::TestParamInfo<vektor>& i) {
+                           return i.param.name;
+                         });
+
+TEST(vektoren, datei_ist_gelesen) { EXPECT_GE(vektoren_lesen().size(), 16U); }
+
+// The mask of each selector, read off a one-byte key whose selector is s.
+std::array<unsigned char, 4> masken() {
+  std::array<unsigned char, 4> m{};
+  for (unsigned s = 0; s < 4; ++s) {
+    const std::string key(1, static_cast<char>(0x40U | s));
+    m[s] = static_cast<unsigned char>(binaer(key, "\x01")[0] ^ 0x01);
+  }
+  return m;
+}
+
+TEST(masken, vier_verschiedene_bytes_ungleich_null) {
+  const auto m = masken();
+  const std::set<unsigned char> verschieden(m.begin(), m.end());
+  EXPECT_EQ(verschieden.size(), 4U);
+  EXPECT_EQ(verschieden.count(0), 0U);
+}
+
+TEST(masken, text_verliert_kein_byte_und_bleibt_lesbar) {
+  for (unsigned s = 0; s < 4; ++s) {
+    const std::string key(1, static_cast<char>(0x40U | s));
+    for (int b = 1; b < 256; ++b) {
+      const std::string ein(1, static_cast<char>(b));
+      const auto c = static_cast<unsigned char>(binaer(key, ein)[0]);
+      const bool text = (b >= 0x20 && b <= 0x7E) || b >= 0xA0 || b == '\t' ||
+                        b == '\n' || b == '\r';
+      if (text) {
+        EXPECT_TRUE(c != 0 && c != '\n' && c != '\r')
+            << "selector " << s << " byte " << b << " -> " << int{c};
+      }
+      if (b >= 0x20 && b <= 0x7E) {
+        EXPECT_TRUE(c >= 0x20 && c <= 0x7F)
+            << "selector " << s << " byte " << b << " -> " << int{c};
+      }
+    }
+  }
+}
+
+// Where password byte j lands in the key string of a password of l bytes:
+// a marker byte with selector 1 among bytes with selector 0 shows it.
+std::size_t platz_im_schluessel(std::size_t l, std::size_t j) {
+  std::string passwort(l, '@');
+  passwort[j] = 'A';
+  const std::string text(l, 'x');
+  const std::string c = binaer(passwort, text);
+  const char mit_marke = static_cast<char>('x' ^ masken()[1]);
+  return c.find(mit_marke);
+}
+
+// The split point of length l, recovered from where the first password byte
+// lands: position n - 1 for 1 <= n <= l, and l - 1 for n = 0 as well.
+std::size_t teilung(std::size_t l) { return platz_im_schluessel(l, 0) + 1; }
+
+TEST(schluessel, teilungspunkte_von_hand) {
+  // Worked out by hand from the rule n = 1 + (157 L + 71) mod 251 mod (L - 1).
+  const std::vector<std::pair<std::size_t, std::size_t>> von_hand = {
+      {3, 1}, {4, 3}, {5, 4}, {6, 5}, {7, 5}, {8, 3}};
+  for (const auto& [l, n] : von_hand) {
+    EXPECT_EQ(teilung(l), n) << "L = " << l;
+  }
+}
+
+TEST(schluessel, teilung_liegt_im_passwort_und_wechselt) {
+  std::set<std::size_t> gesehen;
+  for (std::size_t l = 3; l <= 255; ++l) {
+    const std::size_t n = teilung(l);
+    EXPECT_GE(n, 1U) << "L = " << l;
+    EXPECT_LT(n, l) << "L = " << l;
+    gesehen.insert(n);
+  }
+  EXPECT_GT(gesehen.size(), 60U);
+}
+
+TEST(schluessel, beide_teile_stehen_umgekehrt) {
+  for (std::size_t l = 1; l <= 255; ++l) {
+    const std::size_t n = teilung(l);
+    for (std::size_t j = 0; j < l; ++j) {
+      std::size_t erwartet = 0;
+      if (j < n) {
+        erwartet = l > 2 ? n - 1 - j : j;
+      } else {
+        erwartet = n + (l - 1 - j);
+      }
+      ASSERT_EQ(platz_im_schluessel(l, j), erwartet) << "L = " << l << " j = " << j;
+    }
+  }
+}
+
+TEST(schluessel, nur_die_zwei_niedrigen_bits_zaehlen) {
+  std::mt19937 g(startwert());
+  for (int runde = 0; runde < 200; ++runde) {
+    const std::size_t l = 1 + g() % 255;
+    const std::string passwort = zufall(g, l, 1, 255);
+    const std::string text = zufall(g, l + g() % 300, 1, 255);
+    std::string oben = passwort;
+    for (char& c : oben) {
+      c = static_cast<char>(static_cast<unsigned char>(c) ^ (4U << (g() % 6)));
+    }
+    EXPECT_EQ(binaer(oben, text), binaer(passwort, text));
+    std::string unten = passwort;
+    unten[g() % l] ^= static_cast<char>(1 + g() % 3);
+    EXPECT_NE(binaer(unten, text), binaer(passwort, text));
+  }
+}
+
+TEST(umsetzung, schluessel_wiederholt_sich_nach_l_bytes) {
+  // Lengths around the wrap of the key string and around whole blocks.
+  std::mt19937 g(startwert());
+  for (const std::size_t l : {1U, 2U, 3U, 7U, 63U, 64U, 65U, 200U, 254U, 255U}) {
+    const std::string passwort = zufall(g, l, 1, 255);
+    for (const std::size_t t :
+         {std::size_t{0}, std::size_t{1}, l - 1, l, l + 1, 3 * l, 4 * l + 63,
+          std::size_t{64}, std::size_t{129}, std::size_t{5000}}) {
+      const std::string text = zufall(g, t, 0, 255);
+      const std::string c = binaer(passwort, text);
+      ASSERT_EQ(c.size(), t);
+      for (std::size_t i = l; i < t; ++i) {
+        ASSERT_EQ(c[i] ^ text[i], c[i - l] ^ text[i - l])
+            << "L = " << l << " T = " << t << " i = " << i;
+      }
+    }
+  }
+}
+
+TEST(umsetzung, zweiter_aufruf_gibt_den_text_zurueck) {
+  std::mt19937 g(startwert());
+  for (int runde = 0; runde < 300; ++runde) {
+    const std::string passwort = zufall(g, g() % 256, 1, 255);
+    // Printable Latin-1 never becomes a zero byte, so the cipher text is
+    // whole and the second call sees all of it.
+    std::string text = zufall(g, g() % 600, 0x20, 0xFF);
+    for (char& c : text) {
+      if (static_cast<unsigned char>(c) >= 0x7F &&
+          static_cast<unsigned char>(c) < 0xA0) {
+        c = '~';
+      }
+    }
+    const ergebnis hin = c_form(passwort, text);
+    ASSERT_EQ(hin.rueckgabe, static_cast<std::int32_t>(text.size()));
+    const std::string chiffrat = hin.puffer.substr(0, text.size());
+    const ergebnis zurueck = c_form(passwort, chiffrat);
+    EXPECT_EQ(zurueck.rueckgabe, static_cast<std::int32_t>(text.size()));
+    EXPECT_EQ(zurueck.puffer.substr(0, text.size()), text);
+  }
+}
+
+TEST(umsetzung, im_selben_puffer_wie_in_einen_anderen) {
+  std::mt19937 g(startwert());
+  for (int runde = 0; runde < 300; ++runde) {
+    const std::string passwort = zufall(g, g() % 256, 1, 255);
+    const std::string text = zufall(g, g() % 600, 1, 255);
+    const ergebnis getrennt = c_form(passwort, text, 0);
+    std::string selbst = text + '\0';
+    const std::int32_t r = pwd(passwort.c_str(), selbst.data(), selbst.data());
+    EXPECT_EQ(r, getrennt.rueckgabe);
+    EXPECT_EQ(selbst, getrennt.puffer);
+
+    std::string binaer_selbst = text;
+    EXPECT_TRUE(pwd(std::string_view(passwort), std::span<const char>(binaer_selbst),
+                    std::span<char>(binaer_selbst)));
+    EXPECT_EQ(binaer_selbst, binaer(passwort, text));
+  }
+}
+
+TEST(umsetzung, leeres_passwort_laesst_den_puffer_wie_er_war) {
+  std::string puffer = "Hallo Welt!";
+  EXPECT_EQ(pwd("", puffer.c_str(), puffer.data()), 11);
+  EXPECT_EQ(puffer, "Hallo Welt!");
+  EXPECT_TRUE(pwd(std::string_view(), std::span<const char>(puffer),
+                  std::span<char>(puffer)));
+  EXPECT_EQ(puffer, "Hallo Welt!");
+}
+
+TEST(grenzen, zu_langes_passwort_laesst_die_ausgabe_unberuehrt) {
+  for (const std::size_t l : {256U, 257U, 1000U}) {
+    const std::string passwort(l, 'p');
+    const ergebnis e = c_form(passwort, "Hallo", 0);
+    EXPECT_EQ(e.rueckgabe, -1) << l;
+    EXPECT_EQ(e.puffer, std::string(6, '\x7e')) << l;
+
+    std::string aus(5, '\x7e');
+    EXPECT_FALSE(pwd(std::string_view(passwort), std::span<const char>("Hallo", 5),
+                     std::span<char>(aus)));
+    EXPECT_EQ(aus, std::string(5, '\x7e'));
+  }
+  // 255 bytes are still a password.
+  EXPECT_EQ(c_form(std::string(255, 'p'), "Hallo").rueckgabe, 5);
+}
+
+TEST(binaer, null_bytes_sind_daten) {
+  std::mt19937 g(startwert());
+  for (int runde = 0; runde < 100; ++runde) {
+    const std::string passwort = zufall(g, g() % 256, 0, 255);
+    const std::string text = zufall(g, g() % 20000, 0, 255);
+    const std::string c = binaer(passwort, text);
+    EXPECT_EQ(binaer(passwort, c), text);
+  }
+}
+
+TEST(binaer, gleich_der_c_form_wo_beide_gelten) {
+  std::mt19937 g(startwert());
+  for (int runde = 0; runde < 300; ++runde) {
+    const std::string passwort = zufall(g, g() % 256, 1, 255);
+    const std::string text = zufall(g, g() % 1000, 1, 255);
+    const ergebnis e = c_form(passwort, text);
+    EXPECT_EQ(binaer(passwort, text), e.puffer.substr(0, text.size()));
+  }
+}
+
+TEST(binaer, weist_falsche_puffer_ab_und_schreibt_nichts) {
+  std::string puffer = "0123456789abcdef";
+  const std::string vorher = puffer;
+  const auto teil = [&](std::size_t von, std::size_t n) {
+    return std::span<char>(puffer.data() + von, n);
+  };
+  // Output shorter than the text.
+  EXPECT_FALSE(pwd("k", std::span<const char>(teil(0, 8)), teil(8, 7)));
+  // Overlapping without being the same, in either direction.
+  EXPECT_FALSE(pwd("k", std::span<const char>(teil(0, 8)), teil(1, 8)));
+  EXPECT_FALSE(pwd("k", std::span<const char>(teil(1, 8)), teil(0, 8)));
+  EXPECT_FALSE(pwd("k", std::span<const char>(teil(0, 8)), teil(7, 8)));
+  EXPECT_EQ(puffer, vorher);
+  // Adjacent is fine, and a longer output keeps its tail.
+  EXPECT_TRUE(pwd("", std::span<const char>(teil(0, 8)), teil(8, 8)));
+  EXPECT_EQ(puffer, "0123456701234567");
+  EXPECT_TRUE(pwd("k", std::span<const char>(), teil(0, 0)));
+}
+
+}  // namespace
