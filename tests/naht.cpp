@@ -14,9 +14,12 @@ struct zustand {
 
 zustand& stand() {
   static zustand z{[] {
-    const char* wert = std::getenv("PWD_NAHT_FEHLER");
-    return wert != nullptr ? std::atoi(wert) : 0;
-  }(), 0, {}, 0};
+                     const char* wert = std::getenv("PWD_NAHT_FEHLER");
+                     return wert != nullptr ? std::atoi(wert) : 0;
+                   }(),
+                   0,
+                   {},
+                   0};
   return z;
 }
 

@@ -15,9 +15,9 @@ namespace pruefhilfe {
 inline std::uint32_t startwert() {
   static const std::uint32_t wert = [] {
     const char* s = std::getenv("PWD_SEED");
-    const std::uint32_t w = s != nullptr
-                                ? static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10))
-                                : std::random_device{}();
+    const std::uint32_t w =
+        s != nullptr ? static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10))
+                     : std::random_device{}();
     std::printf("PWD_SEED=%lu\n", static_cast<unsigned long>(w));
     return w;
   }();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <set>
 #include <span>
@@ -34,7 +35,8 @@ std::string aus_hex(const std::string& hex) {
     return bytes;
   }
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    bytes.push_back(
+        static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   }
   return bytes;
 }
@@ -79,6 +81,9 @@ std::size_t erste_null(const std::string& s) {
   return std::min(s.find('\0'), s.size());
 }
 
+// Parameters print as their name (the bytes of the struct hold padding).
+void PrintTo(const vektor& f, std::ostream* os) { *os << f.name; }
+
 class bekannt : public testing::TestWithParam<vektor> {};
 
 TEST_P(bekannt, c_form_schreibt_alle_bytes_und_misst_bis_zur_null) {
@@ -96,8 +101,7 @@ TEST_P(bekannt, binaere_form_gibt_dieselben_bytes) {
   EXPECT_EQ(binaer(v.passwort, v.text), v.chiffrat);
 }
 
-INSTANTIATE_TEST_SUITE_P(vektoren, bekannt,
-                         testing::ValuesIn(vektoren_lesen()),
+INSTANTIATE_TEST_SUITE_P(vektoren, bekannt, testing::ValuesIn(vektoren_lesen()),
                          [](const testing::TestParamInfo<vektor>& i) {
                            return i.param.name;
                          });
@@ -186,7 +190,8 @@ TEST(schluessel, beide_teile_stehen_umgekehrt) {
       } else {
         erwartet = n + (l - 1 - j);
       }
-      ASSERT_EQ(platz_im_schluessel(l, j), erwartet) << "L = " << l << " j = " << j;
+      ASSERT_EQ(platz_im_schluessel(l, j), erwartet)
+          << "L = " << l << " j = " << j;
     }
   }
 }
@@ -211,7 +216,8 @@ TEST(schluessel, nur_die_zwei_niedrigen_bits_zaehlen) {
 TEST(umsetzung, schluessel_wiederholt_sich_nach_l_bytes) {
   // Lengths around the wrap of the key string and around whole blocks.
   std::mt19937 g(startwert());
-  for (const std::size_t l : {1U, 2U, 3U, 7U, 63U, 64U, 65U, 200U, 254U, 255U}) {
+  for (const std::size_t l :
+       {1U, 2U, 3U, 7U, 63U, 64U, 65U, 200U, 254U, 255U}) {
     const std::string passwort = zufall(g, l, 1, 255);
     for (const std::size_t t :
          {std::size_t{0}, std::size_t{1}, l - 1, l, l + 1, 3 * l, 4 * l + 63,
@@ -261,7 +267,8 @@ TEST(umsetzung, im_selben_puffer_wie_in_einen_anderen) {
     EXPECT_EQ(selbst, getrennt.puffer);
 
     std::string binaer_selbst = text;
-    EXPECT_TRUE(pwd(std::string_view(passwort), std::span<const char>(binaer_selbst),
+    EXPECT_TRUE(pwd(std::string_view(passwort),
+                    std::span<const char>(binaer_selbst),
                     std::span<char>(binaer_selbst)));
     EXPECT_EQ(binaer_selbst, binaer(passwort, text));
   }
@@ -284,8 +291,8 @@ TEST(grenzen, zu_langes_passwort_laesst_die_ausgabe_unberuehrt) {
     EXPECT_EQ(e.puffer, std::string(6, '\x7e')) << l;
 
     std::string aus(5, '\x7e');
-    EXPECT_FALSE(pwd(std::string_view(passwort), std::span<const char>("Hallo", 5),
-                     std::span<char>(aus)));
+    EXPECT_FALSE(pwd(std::string_view(passwort),
+                     std::span<const char>("Hallo", 5), std::span<char>(aus)));
     EXPECT_EQ(aus, std::string(5, '\x7e'));
   }
   // 255 bytes are still a password.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct fall {
   std::string text;
   std::vector<std::size_t> bloecke;  // sizes obtained, in order
 };
+
+// Parameters print as their name (the bytes of the struct hold padding).
+void PrintTo(const fall& f, std::ostream* os) { *os << f.name; }
 
 class speicher : public testing::TestWithParam<fall> {};
 
@@ -54,8 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                     fall{"zwei_bytes", "ab", "Hallo", {3, 2, 2}},
                     fall{"drei_bytes", "abc", "Hallo", {4, 2, 3}},
                     fall{"tulpen", "tulpen", "Hallo Welt!", {7, 6, 2}},
-                    fall{"lang", std::string(255, 'p'), std::string(300, 't'),
+                    fall{"lang",
+                         std::string(255, 'p'),
+                         std::string(300, 't'),
                          {256, 199, 58}}),
-    [](const testing::TestParamInfo<fall>& i) { return std::string(i.param.name); });
+    [](const testing::TestParamInfo<fall>& i) {
+      return std::string(i.param.name);
+    });
 
 }  // namespace

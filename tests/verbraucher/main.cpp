@@ -19,9 +19,11 @@ int main() {
   }
   std::array<char, 4> daten = {'a', '\0', 'b', '\0'};
   const std::array<char, 4> vorher = daten;
-  if (!pwd(std::string_view("k"), std::span<const char>(daten), std::span<char>(daten)) ||
+  if (!pwd(std::string_view("k"), std::span<const char>(daten),
+           std::span<char>(daten)) ||
       daten == vorher ||
-      !pwd(std::string_view("k"), std::span<const char>(daten), std::span<char>(daten)) ||
+      !pwd(std::string_view("k"), std::span<const char>(daten),
+           std::span<char>(daten)) ||
       daten != vorher) {
     std::puts("binaere Form falsch");
     return 1;
