@@ -10,6 +10,9 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #endif
 
 namespace plattform {
@@ -25,9 +28,18 @@ inline bool binaer_konsole() {
 }
 
 // Creates or truncates the file `name` for reading and writing, in binary
-// mode. Null on failure, with errno set.
+// mode. Null on failure, with errno set; a directory of that name gives
+// EISDIR everywhere (Windows itself only says EACCES).
 inline std::FILE* datei_anlegen(const char* name) {
-  return std::fopen(name, "w+b");
+  std::FILE* datei = std::fopen(name, "w+b");
+#if defined(_WIN32)
+  struct _stat64 info {};
+  if (datei == nullptr && errno == EACCES && _stat64(name, &info) == 0 &&
+      (info.st_mode & _S_IFDIR) != 0) {
+    errno = EISDIR;
+  }
+#endif
+  return datei;
 }
 
 // The value of the environment variable `name`, or null when it is not set.

@@ -8,7 +8,9 @@ byte with what the reference model (referenz.py) says they must be.
             [--vor "COMMAND ..."] [--windows]
 
 --vor puts a command before every run (an emulator, or Valgrind); --windows
-leaves out the cases that a Windows program cannot be given.
+leaves out the cases that a Windows program cannot be given; --vergleich
+runs every case with a second pair of programs as well (the native build
+beside a cross build) and requires the same bytes from both.
 """
 
 import argparse
@@ -42,7 +44,7 @@ class Fall:
     env: dict = dataclasses.field(default_factory=dict)
     status: int = 0
     stdout: object = None  # bytes, or a function that checks them
-    stderr: object = b""  # bytes, or a tuple of accepted byte strings
+    stderr: bytes = b""
     datei: object = FEHLT
     vorher: object = None  # None, bytes, "verzeichnis" or "voll"
     stdout_voll: bool = False
@@ -135,8 +137,7 @@ FAELLE = [
          **zu_lang(b"PWDTEST_PASSWORT", 256)),
     Fall("datei_ist_verzeichnis", vorher="verzeichnis", status=1, stdout=STANDARD,
          datei=UNVERAENDERT,
-         stderr=(b"pwdtest: pwdtest.txt kann nicht angelegt werden: ist ein Verzeichnis\r\n",
-                 b"pwdtest: pwdtest.txt kann nicht angelegt werden: Zugriff verweigert\r\n")),
+         stderr=b"pwdtest: pwdtest.txt kann nicht angelegt werden: ist ein Verzeichnis\r\n"),
     Fall("datei_platte_voll", vorher="voll", status=1, stdout=STANDARD,
          datei=UNVERAENDERT, nur_posix=NUR_POSIX_VOLL,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
@@ -165,7 +166,9 @@ FAELLE = [
 ]
 
 
-def ausfuehren(fall, optionen):
+def beobachten(fall, programm, vor, version):
+    """Runs one case and returns what it left: status, standard output,
+    standard error, the state of pwdtest.txt and any other file it wrote."""
     with tempfile.TemporaryDirectory(prefix="pwdtest-") as ordner:
         ziel = os.path.join(ordner, "pwdtest.txt")
         if fall.vorher == "verzeichnis":
@@ -175,70 +178,75 @@ def ausfuehren(fall, optionen):
         elif fall.vorher is not None:
             with open(ziel, "wb") as f:
                 f.write(fall.vorher)
-        env = {k: v for k, v in os.environ.items() if not k.startswith("PWDTEST_")}
-        env.pop("PWD_NAHT_FEHLER", None)
-        envb = {k.encode(): v.encode() for k, v in env.items()}
+        env = {k.encode(): v.encode() for k, v in os.environ.items()
+               if not k.startswith("PWDTEST_") and k != "PWD_NAHT_FEHLER"}
         for k, v in fall.env.items():
-            envb[k.encode()] = v
+            env[k.encode()] = v
         if fall.naht:
-            envb[b"PWD_NAHT_FEHLER"] = fall.naht.encode()
-        programm = optionen.naht if fall.naht else optionen.programm
-        befehl = [os.fsencode(a) for a in shlex.split(optionen.vor)]
+            env[b"PWD_NAHT_FEHLER"] = fall.naht.encode()
+        befehl = [os.fsencode(a) for a in shlex.split(vor)]
         befehl += [os.fsencode(programm)] + fall.args
         ausgabe = open("/dev/full", "wb") if fall.stdout_voll else subprocess.PIPE
         try:
-            r = subprocess.run(befehl, cwd=ordner, env=envb, stdin=subprocess.DEVNULL,
+            r = subprocess.run(befehl, cwd=ordner, env=env, stdin=subprocess.DEVNULL,
                                stdout=ausgabe, stderr=subprocess.PIPE, timeout=300)
         finally:
             if fall.stdout_voll:
                 ausgabe.close()
-        out = r.stdout or b""
-        fehler_liste = []
-
-        erwartet = fall.stdout
-        if isinstance(erwartet, bytes) and b"%s" in erwartet:
-            erwartet = erwartet % optionen.version.encode()
-        if r.returncode != fall.status:
-            fehler_liste.append("Status %d statt %d" % (r.returncode, fall.status))
-        if callable(erwartet):
-            try:
-                erwartet(out)
-            except AssertionError as e:
-                fehler_liste.append("Standardausgabe: %r" % (e,))
-        elif out != erwartet:
-            fehler_liste.append("Standardausgabe %r\n  statt %r" % (out[:300], erwartet[:300]))
-        fehler_erwartet = fall.stderr if isinstance(fall.stderr, tuple) else (fall.stderr,)
-        if r.stderr not in fehler_erwartet:
-            fehler_liste.append("Standardfehler %r\n  statt %r" % (r.stderr, fehler_erwartet))
-
-        if fall.datei is UNVERAENDERT:
-            if fall.vorher == "verzeichnis":
-                if not os.path.isdir(ziel) or os.listdir(ziel):
-                    fehler_liste.append("Verzeichnis pwdtest.txt veraendert")
-            elif fall.vorher == "voll":
-                if os.readlink(ziel) != "/dev/full":
-                    fehler_liste.append("Verweis pwdtest.txt veraendert")
-            else:
-                with open(ziel, "rb") as f:
-                    if f.read() != fall.vorher:
-                        fehler_liste.append("pwdtest.txt veraendert")
-        elif fall.datei is FEHLT:
-            if os.path.lexists(ziel):
-                fehler_liste.append("pwdtest.txt angelegt")
+        if os.path.islink(ziel):
+            datei = ("verweis", os.readlink(ziel))
+        elif os.path.isdir(ziel):
+            datei = ("verzeichnis", tuple(os.listdir(ziel)))
+        elif os.path.exists(ziel):
+            with open(ziel, "rb") as f:
+                datei = ("datei", f.read())
         else:
-            try:
-                with open(ziel, "rb") as f:
-                    inhalt = f.read()
-            except OSError as e:
-                inhalt = None
-                fehler_liste.append("pwdtest.txt: %s" % e)
-            if inhalt is not None and inhalt != fall.datei:
-                fehler_liste.append("pwdtest.txt: %d Bytes statt %d, erste Abweichung bei %s"
-                                    % (len(inhalt), len(fall.datei), erste_abweichung(inhalt, fall.datei)))
-        leftovers = sorted(set(os.listdir(ordner)) - {"pwdtest.txt"})
-        if leftovers:
-            fehler_liste.append("weitere Dateien: %s" % leftovers)
-        return fehler_liste
+            datei = ("fehlt", None)
+        return {"status": r.returncode, "stdout": r.stdout or b"", "stderr": r.stderr,
+                "datei": datei, "sonst": sorted(set(os.listdir(ordner)) - {"pwdtest.txt"})}
+
+
+def pruefen(fall, b, version):
+    """What differs between an observed run and the case's expectations."""
+    fehler_liste = []
+    if b["status"] != fall.status:
+        fehler_liste.append("Status %d statt %d" % (b["status"], fall.status))
+    erwartet = fall.stdout
+    if isinstance(erwartet, bytes) and b"%s" in erwartet:
+        erwartet = erwartet % version.encode()
+    if callable(erwartet):
+        try:
+            erwartet(b["stdout"])
+        except AssertionError as e:
+            fehler_liste.append("Standardausgabe: %r" % (e,))
+    elif b["stdout"] != erwartet:
+        fehler_liste.append("Standardausgabe %r\n  statt %r" % (b["stdout"][:300], erwartet[:300]))
+    if b["stderr"] != fall.stderr:
+        fehler_liste.append("Standardfehler %r\n  statt %r" % (b["stderr"], fall.stderr))
+
+    art, inhalt = b["datei"]
+    if fall.datei is UNVERAENDERT:
+        vorher = {"verzeichnis": ("verzeichnis", ()), "voll": ("verweis", "/dev/full")}
+        if (art, inhalt) != vorher.get(fall.vorher, ("datei", fall.vorher)):
+            fehler_liste.append("pwdtest.txt veraendert: %s" % art)
+    elif fall.datei is FEHLT:
+        if art != "fehlt":
+            fehler_liste.append("pwdtest.txt angelegt")
+    elif art != "datei":
+        fehler_liste.append("pwdtest.txt: %s" % art)
+    elif inhalt != fall.datei:
+        fehler_liste.append("pwdtest.txt: %d Bytes statt %d, erste Abweichung bei %d"
+                            % (len(inhalt), len(fall.datei), erste_abweichung(inhalt, fall.datei)))
+    if b["sonst"]:
+        fehler_liste.append("weitere Dateien: %s" % b["sonst"])
+    return fehler_liste
+
+
+def vergleichen(a, b):
+    """Where two runs of the same case differ."""
+    return ["%s weicht ab: %r\n  gegen %r" % (k, a[k] if k != "datei" else a[k][0],
+                                             b[k] if k != "datei" else b[k][0])
+            for k in a if a[k] != b[k]]
 
 
 def erste_abweichung(a, b):
@@ -255,20 +263,36 @@ def main():
     p.add_argument("--version", required=True)
     p.add_argument("--vor", default="")
     p.add_argument("--windows", action="store_true")
+    p.add_argument("--vergleich", nargs=2, metavar=("PROGRAMM", "NAHT"),
+                   help="jeden Fall auch mit diesen Programmen laufen lassen und "
+                        "Byte fuer Byte vergleichen")
     p.add_argument("--fall", action="append", help="nur diese Faelle")
-    optionen = p.parse_args()
+    o = p.parse_args()
+    o.programm, o.naht = os.path.abspath(o.programm), os.path.abspath(o.naht)
+    if o.vergleich:
+        o.vergleich = [os.path.abspath(x) for x in o.vergleich]
+    if o.vergleich and not all(os.path.exists(x) for x in o.vergleich):
+        print("ausgelassen: %s fehlt, erst bauen" % " oder ".join(o.vergleich))
+        return 77
 
-    faelle = [f for f in FAELLE if not optionen.fall or f.name in optionen.fall]
+    def ein_fall(f):
+        b = beobachten(f, o.naht if f.naht else o.programm, o.vor, o.version)
+        fehler_liste = pruefen(f, b, o.version)
+        if o.vergleich:
+            v = beobachten(f, o.vergleich[1] if f.naht else o.vergleich[0], "", o.version)
+            fehler_liste += vergleichen(b, v)
+        return fehler_liste
+
+    faelle = [f for f in FAELLE if not o.fall or f.name in o.fall]
     bestanden = durchgefallen = ausgelassen = 0
-    arbeiter = min(8, os.cpu_count() or 2)
-    with concurrent.futures.ThreadPoolExecutor(arbeiter) as pool:
+    with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as pool:
         laeufe = {}
         for f in faelle:
-            if optionen.windows and f.nur_posix:
+            if o.windows and f.nur_posix:
                 print("ausgelassen %s: %s" % (f.name, f.nur_posix))
                 ausgelassen += 1
                 continue
-            laeufe[f.name] = pool.submit(ausfuehren, f, optionen)
+            laeufe[f.name] = pool.submit(ein_fall, f)
         for name, zukunft in laeufe.items():
             fehler_liste = zukunft.result()
             if fehler_liste:
