@@ -31,8 +31,8 @@ constexpr std::array<std::int32_t, laenge_max + 1> liste_bauen() {
   std::array<std::int32_t, laenge_max + 1> liste{};
   liste[1] = 1;
   liste[2] = 1;
-  for (std::int32_t l = 3; l <= static_cast<std::int32_t>(laenge_max); ++l) {
-    liste[static_cast<std::size_t>(l)] = 1 + (157 * l + 71) % 251 % (l - 1);
+  for (std::size_t l = 3; l < liste.size(); ++l) {
+    liste[l] = static_cast<std::int32_t>(1 + (157 * l + 71) % 251 % (l - 1));
   }
   return liste;
 }
@@ -193,7 +193,7 @@ bool pwd(std::string_view password, std::span<const char> text,
   if (t == 0) {
     return true;
   }
-  const std::less<const char*> vor;
+  const std::less<> vor;
   if (ein != aus && vor(aus, ein + t) && vor(ein, aus + t)) {
     return false;
   }

@@ -173,14 +173,14 @@ std::string_view grund(int nr) {
 void melde(kanal& konsole, kanal& fehler,
            std::initializer_list<std::string_view> teile) {
   if (konsole.fehler == 0) {
-    std::fflush(konsole.datei);
+    (void)std::fflush(konsole.datei);
   }
   schreibe(fehler, "pwdtest: ");
   for (const std::string_view teil : teile) {
     schreibe(fehler, teil);
   }
   schreibe(fehler, "\n");
-  std::fflush(fehler.datei);
+  (void)std::fflush(fehler.datei);
 }
 
 // A command-line argument as it may be shown in a diagnostic: printable
@@ -213,12 +213,12 @@ struct gezeigt {
 };
 
 // One setting of the driver: its option, its environment variable and the
-// value that applies, null until one is found.
+// value that applies, which starts as the built-in default.
 struct einstellung {
   std::string_view option;
   const char* variable;
-  const char* vorgabe;
   const char* wert;
+  bool gesetzt;  // given on the command line
 };
 
 enum class befehl { lauf, hilfe, version, falsch };
@@ -229,60 +229,46 @@ void falscher_aufruf(kanal& konsole, kanal& fehler,
   schreibe(fehler, "Hilfe mit: pwdtest --hilfe\n");
 }
 
-// Reads the command line into the settings, in order: the first help,
-// version or bad argument decides. Afterwards every setting without an
-// option takes its environment value or its default, and no value may be
-// longer than a text buffer can hold.
-befehl lesen(int argc, char** argv, std::initializer_list<einstellung*> alle,
-             kanal& konsole, kanal& fehler) {
-  bool optionen_zu_ende = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (optionen_zu_ende || arg.size() < 2 || arg[0] != '-') {
-      falscher_aufruf(konsole, fehler,
-                      {"unerwartetes Argument '", gezeigt(arg).text(), "'"});
-      return befehl::falsch;
-    }
-    if (arg == "--") {
-      optionen_zu_ende = true;
-      continue;
-    }
-    if (arg == "-h" || arg == "--hilfe") {
-      return befehl::hilfe;
-    }
-    if (arg == "--version") {
-      return befehl::version;
-    }
-    bool erkannt = false;
-    for (einstellung* e : alle) {
-      if (arg == e->option) {
-        if (i + 1 == argc) {
-          falscher_aufruf(konsole, fehler,
-                          {"Option ", e->option, " braucht einen Wert"});
-          return befehl::falsch;
-        }
-        e->wert = argv[++i];
-        erkannt = true;
-      } else if (arg.size() > e->option.size() && arg.starts_with(e->option) &&
-                 arg[e->option.size()] == '=') {
-        e->wert = argv[i] + e->option.size() + 1;
-        erkannt = true;
+// Takes argument i as the option of one of the settings, "--name=WERT" or
+// "--name WERT"; for the second form i moves on to the value.
+befehl option_lesen(std::initializer_list<einstellung*> alle, int argc,
+                    char** argv, int& i, kanal& konsole, kanal& fehler) {
+  const std::string_view arg = argv[i];
+  for (einstellung* e : alle) {
+    const std::string_view name = e->option;
+    if (arg == name) {
+      if (i + 1 == argc) {
+        falscher_aufruf(konsole, fehler,
+                        {"Option ", name, " braucht einen Wert"});
+        return befehl::falsch;
       }
+      e->wert = argv[++i];
+      e->gesetzt = true;
+      return befehl::lauf;
     }
-    if (!erkannt) {
-      falscher_aufruf(konsole, fehler,
-                      {"unbekannte Option '", gezeigt(arg).text(), "'"});
-      return befehl::falsch;
+    if (arg.starts_with(name) && arg.size() > name.size() &&
+        arg[name.size()] == '=') {
+      e->wert = argv[i] + name.size() + 1;
+      e->gesetzt = true;
+      return befehl::lauf;
     }
   }
+  falscher_aufruf(konsole, fehler,
+                  {"unbekannte Option '", gezeigt(arg).text(), "'"});
+  return befehl::falsch;
+}
+
+// Every setting without an option takes its environment value, if any; no
+// value may be longer than a text buffer holds.
+befehl werte_pruefen(std::initializer_list<einstellung*> alle, kanal& konsole,
+                     kanal& fehler) {
   for (einstellung* e : alle) {
     std::string_view herkunft = e->option;
-    if (e->wert == nullptr) {
-      e->wert = plattform::umgebung(e->variable);
+    if (!e->gesetzt) {
       herkunft = e->variable;
-    }
-    if (e->wert == nullptr) {
-      e->wert = e->vorgabe;
+      if (const char* wert = plattform::umgebung(e->variable)) {
+        e->wert = wert;
+      }
     }
     const std::size_t n = std::strlen(e->wert);
     if (n > wert_max) {
@@ -295,6 +281,32 @@ befehl lesen(int argc, char** argv, std::initializer_list<einstellung*> alle,
   return befehl::lauf;
 }
 
+// Reads the command line into the settings, in order: the first help,
+// version or bad argument decides.
+befehl lesen(int argc, char** argv, std::initializer_list<einstellung*> alle,
+             kanal& konsole, kanal& fehler) {
+  bool optionen_zu_ende = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionen_zu_ende || arg.size() < 2 || arg[0] != '-') {
+      falscher_aufruf(konsole, fehler,
+                      {"unerwartetes Argument '", gezeigt(arg).text(), "'"});
+      return befehl::falsch;
+    }
+    if (arg == "--") {
+      optionen_zu_ende = true;
+    } else if (arg == "-h" || arg == "--hilfe") {
+      return befehl::hilfe;
+    } else if (arg == "--version") {
+      return befehl::version;
+    } else if (option_lesen(alle, argc, argv, i, konsole, fehler) ==
+               befehl::falsch) {
+      return befehl::falsch;
+    }
+  }
+  return werte_pruefen(alle, konsole, fehler);
+}
+
 // The open test file, closed on every way out.
 struct datei {
   datei(const datei&) = delete;
@@ -302,7 +314,7 @@ struct datei {
   explicit datei(std::FILE* offen) : f(offen) {}
   ~datei() {
     if (f != nullptr) {
-      std::fclose(f);
+      (void)std::fclose(f);
     }
   }
   // Closes the file; the errno of the failure, or 0.
@@ -393,8 +405,8 @@ bool vorfuehrung(const char* demo_passwort, puffer& passwort, puffer& aus,
 
 int lauf(int argc, char** argv, kanal& konsole, kanal& fehler) {
   einstellung passwort{"--passwort", "PWDTEST_PASSWORT", passwort_vorgabe,
-                       nullptr};
-  einstellung quelle{"--quelle", "PWDTEST_QUELLE", quelle_vorgabe, nullptr};
+                       false};
+  einstellung quelle{"--quelle", "PWDTEST_QUELLE", quelle_vorgabe, false};
   switch (lesen(argc, argv, {&passwort, &quelle}, konsole, fehler)) {
     case befehl::falsch:
       return 2;
@@ -426,6 +438,8 @@ int main(int argc, char** argv) {
   kanal konsole{stdout, 0};
   kanal fehler{stderr, 0};
   int status = 1;
+  // Always true where streams have no text mode.
+  // cppcheck-suppress knownConditionTrueFalse
   if (!plattform::binaer_konsole()) {
     melde(konsole, fehler, {"Konsole kann nicht binaer geschrieben werden"});
   } else {

@@ -1,0 +1,104 @@
+// Properties of the cipher, checked on any input; a broken one aborts. Used
+// by the libFuzzer driver and by the replay of the saved corpus.
+//
+// Input: two bytes that choose the password length (0 to 300), the password
+// (a zero byte in it stands for 0x80, so it keeps its length), then the text.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "pwd.hpp"
+
+namespace {
+
+void pruefe(bool gilt, const char* eigenschaft) {
+  if (!gilt) {
+    std::fprintf(stderr, "Eigenschaft verletzt: %s\n", eigenschaft);
+    std::abort();
+  }
+}
+
+constexpr std::size_t reserve = 16;
+
+// The C-string form into a buffer filled with `fuell`, with room to spare.
+std::string c_form(const std::string& passwort, const std::string& text,
+                   char fuell, std::int32_t& r) {
+  std::string aus(text.size() + 1 + reserve, fuell);
+  r = pwd(passwort.c_str(), text.c_str(), aus.data());
+  return aus;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten,
+                                      std::size_t groesse) {
+  if (groesse < 2) {
+    return 0;
+  }
+  const std::size_t wunsch = ((std::size_t{daten[0]} << 8U) | daten[1]) % 301;
+  const std::string_view rest(reinterpret_cast<const char*>(daten) + 2,
+                              groesse - 2);
+  std::string passwort(rest.substr(0, wunsch));
+  std::replace(passwort.begin(), passwort.end(), '\0', '\x80');
+  const std::string alles(rest.substr(passwort.size()));
+  const std::string text = alles.substr(0, alles.find('\0'));
+  const std::size_t t = text.size();
+
+  std::int32_t r = 0;
+  std::int32_t r2 = 0;
+  const std::string a = c_form(passwort, text, '\x55', r);
+  const std::string b = c_form(passwort, text, '\xaa', r2);
+  std::string binaer(alles.size(), '\x55');
+  const bool ok = pwd(std::string_view(passwort), std::span<const char>(alles),
+                      std::span<char>(binaer));
+
+  if (passwort.size() > 255) {
+    pruefe(r == -1 && r2 == -1, "zu langes Passwort gibt -1");
+    pruefe(a == std::string(a.size(), '\x55'),
+           "zu langes Passwort schreibt nichts");
+    pruefe(!ok && binaer == std::string(alles.size(), '\x55'),
+           "binaere Form weist zu langes Passwort ab");
+    return 0;
+  }
+
+  pruefe(r == r2, "Ergebnis haengt nicht vom Puffer ab");
+  pruefe(r == static_cast<std::int32_t>(std::strlen(a.c_str())),
+         "Ergebnis ist die Stelle der ersten Null");
+  pruefe(a[t] == '\0', "Null hinter dem Chiffrat");
+  pruefe(a.compare(0, t + 1, b, 0, t + 1) == 0 &&
+             a.compare(t + 1, reserve, std::string(reserve, '\x55')) == 0 &&
+             b.compare(t + 1, reserve, std::string(reserve, '\xaa')) == 0,
+         "genau T + 1 Bytes geschrieben");
+
+  std::string selbst = text + '\0';
+  pruefe(pwd(passwort.c_str(), selbst.data(), selbst.data()) == r &&
+             selbst.compare(0, t + 1, a, 0, t + 1) == 0,
+         "im selben Puffer wie in einen anderen");
+
+  if (r == static_cast<std::int32_t>(t)) {
+    std::int32_t r3 = 0;
+    const std::string zurueck = c_form(passwort, a.substr(0, t), '\x55', r3);
+    pruefe(
+        r3 == static_cast<std::int32_t>(t) && zurueck.compare(0, t, text) == 0,
+        "zweiter Aufruf gibt den Text zurueck");
+  }
+
+  pruefe(ok, "binaere Form nimmt gueltige Puffer an");
+  pruefe(binaer.compare(0, t, a, 0, t) == 0, "binaere Form gleich der C-Form");
+  std::string binaer_selbst = alles;
+  std::string zurueck(alles.size(), '\0');
+  pruefe(pwd(std::string_view(passwort), std::span<const char>(binaer_selbst),
+             std::span<char>(binaer_selbst)) &&
+             binaer_selbst == binaer &&
+             pwd(std::string_view(passwort), std::span<const char>(binaer),
+                 std::span<char>(zurueck)) &&
+             zurueck == alles,
+         "binaere Form: im selben Puffer und zurueck");
+  return 0;
+}
