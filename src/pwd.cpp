@@ -10,11 +10,17 @@
 #include <functional>
 #include <limits>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #if defined(PWD_FEHLER_NAHT)
-// Test builds route the working memory through these two functions, which
-// can refuse a chosen allocation and count what is obtained and released.
+// Test builds route the working memory through these functions, which can
+// refuse a chosen allocation and count what is obtained and released.
 void* pwd_naht_holen(std::size_t groesse);
 void pwd_naht_freigeben(void* block);
+// False to keep the transform on its plain path, to test that path too.
+bool pwd_naht_breit();
 #endif
 
 namespace {
@@ -45,8 +51,33 @@ constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
 // 0x20-0x7F and Latin-1 letters stay letters, and no printable byte ever
 // becomes 0x00, LF or CR. Values 0x03, 0x04, 0x07, 0x09, 0x0A and 0x0D are
 // left out, because they would turn TAB, LF or CR into 0x00, LF or CR.
-// Like the table above, the masks are part of the key schedule.
-constexpr std::array<unsigned char, 4> masken = {0x05, 0x0E, 0x13, 0x1C};
+// Each selector bit adds a fixed pattern (0x0B for bit 0, 0x16 for bit 1)
+// onto 0x05, so the masks can be computed without a table lookup, sixteen
+// bytes at a time. Like the table above, the masks are part of the key
+// schedule.
+constexpr std::array<unsigned char, 4> masken = {0x05, 0x0E, 0x13, 0x18};
+
+constexpr unsigned char maske(unsigned char schluesselbyte) {
+  const unsigned bit0 = schluesselbyte & 1U;
+  const unsigned bit1 = (schluesselbyte >> 1U) & 1U;
+  return static_cast<unsigned char>(0x05U ^ ((0U - bit0) & 0x0BU) ^
+                                    ((0U - bit1) & 0x16U));
+}
+
+// The masks of eight key bytes at once, each byte of the word on its own:
+// the selector bits are 0 or 1 in every byte, so the products stay within
+// their byte.
+constexpr std::uint64_t masken8(std::uint64_t schluesselbytes) {
+  constexpr std::uint64_t einsen = 0x0101010101010101ULL;
+  const std::uint64_t bit0 = schluesselbytes & einsen;
+  const std::uint64_t bit1 = (schluesselbytes >> 1U) & einsen;
+  return (einsen * 0x05U) ^ (bit0 * 0x0BU) ^ (bit1 * 0x16U);
+}
+
+static_assert(maske(0) == masken[0] && maske(1) == masken[1] &&
+              maske(2) == masken[2] && maske(3) == masken[3] &&
+              maske(0xFC) == masken[0] && maske(0xFF) == masken[3]);
+static_assert(masken8(0xFF03FE02FD01FC00ULL) == 0x181813130E0E0505ULL);
 
 void* holen(std::size_t groesse) {
 #if defined(PWD_FEHLER_NAHT)
@@ -78,21 +109,45 @@ struct block {
   char* p;
 };
 
-void umkehren(char* s, std::size_t n) { std::reverse(s, s + n); }
+// The eight bytes of a word in the opposite order.
+constexpr std::uint64_t umgedreht(std::uint64_t w) {
+  w = ((w & 0x00FF00FF00FF00FFULL) << 8U) | ((w >> 8U) & 0x00FF00FF00FF00FFULL);
+  w = ((w & 0x0000FFFF0000FFFFULL) << 16U) |
+      ((w >> 16U) & 0x0000FFFF0000FFFFULL);
+  return (w << 32U) | (w >> 32U);
+}
+
+// String reversal: writes the n bytes of `von` to `nach` in reverse order,
+// eight at a time. The same as copying them and reversing them in place.
+void umgekehrt_kopieren(char* nach, const char* von, std::size_t n) {
+  std::size_t i = 0;
+  for (; n - i >= 8; i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, von + (n - i - 8), 8);
+    w = umgedreht(w);
+    std::memcpy(nach + i, &w, 8);
+  }
+  for (; i < n; ++i) {
+    nach[i] = von[n - 1 - i];
+  }
+}
 
 // Builds the key string of a password of l bytes (1 to 255) in `umkehr`,
 // which holds l bytes, using `kopf` (n bytes) and `schwanz` (l - n bytes) for
-// the head and tail parts. For l > 2 both parts end up reversed where they
-// stand; for one or two bytes the head part keeps its order.
+// the head and tail parts: the reversed password goes into `umkehr`, the
+// head part into `kopf` (reversed for l > 2), the first l - n reversed bytes
+// into `schwanz`, and then head and tail together into `umkehr`. For l > 2
+// both parts end up reversed where they stand; for one or two bytes the
+// head part keeps its order.
 void schluessel(const char* passwort, std::size_t l, char* umkehr, char* kopf,
                 char* schwanz) {
   const auto n = static_cast<std::size_t>(passwort_liste[l]);
   const std::size_t m = l - n;
-  std::memcpy(umkehr, passwort, l);
-  umkehren(umkehr, l);
-  std::memcpy(kopf, passwort, n);
+  umgekehrt_kopieren(umkehr, passwort, l);
   if (l > 2) {
-    umkehren(kopf, n);
+    umgekehrt_kopieren(kopf, passwort, n);
+  } else {
+    std::memcpy(kopf, passwort, n);
   }
   if (m > 0) {
     std::memcpy(schwanz, umkehr, m);
@@ -102,47 +157,192 @@ void schluessel(const char* passwort, std::size_t l, char* umkehr, char* kopf,
 }
 
 constexpr std::size_t block_laenge = 64;
+constexpr std::size_t muster_laenge = 512;
 
-// Writes text byte i XOR the mask of key byte i mod l to aus[i], for i below
-// t. The l masks are laid out once and repeated for one block beyond them,
-// so every block of the text finds its masks in one piece at `pos`. Each
-// block is read whole before it is written, which keeps aus == ein safe.
-void umsetzen(const char* schluessel_text, std::size_t l, const char* ein,
-              char* aus, std::size_t t) {
-  std::array<unsigned char, laenge_max + block_laenge> muster{};
-  for (std::size_t j = 0; j < l; ++j) {
-    muster[j] = masken[static_cast<unsigned char>(schluessel_text[j]) & 3U];
+// The masks of the key string, repeated: a whole number of key strings,
+// near 512 bytes, and one block beyond them, so that the masks of every
+// block lie in one piece. `pos` is where the masks of the next block start;
+// it runs below `periode` and moves on by one block at a time.
+struct lage {
+  std::array<unsigned char, muster_laenge + block_laenge> muster;
+  std::size_t periode;
+  std::size_t pos;
+};
+
+// The masks for a text of t bytes: only as far as the text reaches.
+void muster_legen(lage& g, const char* schluessel_text, std::size_t l,
+                  std::size_t t) {
+  std::size_t j = 0;
+  for (; l - j >= 8; j += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, schluessel_text + j, 8);
+    w = masken8(w);
+    std::memcpy(g.muster.data() + j, &w, 8);
   }
-  for (std::size_t j = l; j < l + block_laenge; ++j) {
-    muster[j] = muster[j - l];
+  for (; j < l; ++j) {
+    g.muster[j] = maske(static_cast<unsigned char>(schluessel_text[j]));
   }
-  const std::size_t schritt = block_laenge % l;
-  std::size_t pos = 0;
-  std::size_t i = 0;
-  for (; t - i >= block_laenge; i += block_laenge) {
-    std::array<unsigned char, block_laenge> stueck{};
-    std::memcpy(stueck.data(), ein + i, block_laenge);
-    for (std::size_t k = 0; k < block_laenge; ++k) {
-      stueck[k] ^= muster[pos + k];
-    }
-    std::memcpy(aus + i, stueck.data(), block_laenge);
-    pos += schritt;
-    if (pos >= l) {
-      pos -= l;
-    }
-  }
-  for (std::size_t k = pos; i < t; ++i, ++k) {
-    aus[i] = static_cast<char>(static_cast<unsigned char>(ein[i]) ^ muster[k]);
+  g.periode = muster_laenge / l * l;
+  g.pos = 0;
+  const std::size_t bis = std::min(g.periode, (t + block_laenge - 1) /
+                                                  block_laenge * block_laenge) +
+                          block_laenge;
+  for (std::size_t fertig = l; fertig < bis;) {
+    const std::size_t stueck = std::min(fertig, bis - fertig);
+    std::memcpy(g.muster.data() + fertig, g.muster.data(), stueck);
+    fertig += stueck;
   }
 }
 
-// Length of a byte string, counting no further than `grenze`.
-std::size_t laenge(const char* s, std::size_t grenze) {
-  std::size_t n = 0;
-  while (n < grenze && s[n] != '\0') {
-    ++n;
+// Changes the n bytes (at most one block) at `ein` into `aus` with the masks
+// from `muster` on, reading all of them before writing any.
+void stueck_umsetzen(const unsigned char* muster, const char* ein, char* aus,
+                     std::size_t n) {
+  std::array<unsigned char, block_laenge> stueck{};
+  std::memcpy(stueck.data(), ein, n);
+  for (std::size_t k = 0; k < block_laenge; ++k) {
+    stueck[k] ^= muster[k];
+  }
+  std::memcpy(aus, stueck.data(), n);
+}
+
+// A run of whole blocks whose masks lie one after the other, up to where
+// the masks start again: how many blocks, and where their masks begin. The
+// block loops work on this local copy, since every byte they store might
+// otherwise alias the state in `lage`.
+struct lauf {
+  std::size_t bloecke;
+  const unsigned char* muster;
+};
+
+// The next run within the `rest` bytes still to change.
+lauf naechster_lauf(const lage& g, std::size_t rest) {
+  const std::size_t bis_ende =
+      (g.periode - g.pos + block_laenge - 1) / block_laenge;
+  return {std::min(bis_ende, rest / block_laenge), g.muster.data() + g.pos};
+}
+
+// Moves `pos` past a run; returns the bytes it held.
+std::size_t lauf_beenden(lage& g, const lauf& r) {
+  const std::size_t n = r.bloecke * block_laenge;
+  g.pos += n;
+  if (g.pos >= g.periode) {
+    g.pos -= g.periode;
   }
   return n;
+}
+
+// The whole blocks among the first t bytes; returns how many bytes that was.
+std::size_t bloecke_schlicht(lage& g, const char* ein, char* aus,
+                             std::size_t t) {
+  std::size_t i = 0;
+  for (lauf r = naechster_lauf(g, t); r.bloecke > 0;
+       r = naechster_lauf(g, t - i)) {
+    for (std::size_t j = 0; j < r.bloecke; ++j) {
+      const std::size_t k = i + j * block_laenge;
+      stueck_umsetzen(r.muster + j * block_laenge, ein + k, aus + k,
+                      block_laenge);
+    }
+    i += lauf_beenden(g, r);
+  }
+  return i;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+// From this size on, a text that goes into another buffer is written past
+// the caches: it would not fit them anyway, and the target's lines then need
+// not be read before they are written.
+constexpr std::size_t strom_ab = std::size_t{8} << 20U;
+
+bool avx2_erlaubt() {
+#if defined(PWD_FEHLER_NAHT)
+  if (!pwd_naht_breit()) {
+    return false;
+  }
+#endif
+  static const bool da = static_cast<bool>(__builtin_cpu_supports("avx2"));
+  return da;
+}
+
+// The whole blocks with 32-byte vectors, on processors that have them.
+template <bool strom>
+__attribute__((target("avx2"))) std::size_t bloecke_avx2(lage& g,
+                                                         const char* ein,
+                                                         char* aus,
+                                                         std::size_t t) {
+  std::size_t i = 0;
+  for (lauf r = naechster_lauf(g, t); r.bloecke > 0;
+       r = naechster_lauf(g, t - i)) {
+    for (std::size_t j = 0; j < r.bloecke; ++j) {
+      const std::size_t k = i + j * block_laenge;
+      const unsigned char* m = r.muster + j * block_laenge;
+      const __m256i a = _mm256_xor_si256(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + k)),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m)));
+      const __m256i b = _mm256_xor_si256(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + k + 32)),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + 32)));
+      auto* ziel = reinterpret_cast<__m256i*>(aus + k);
+      if constexpr (strom) {
+        _mm256_stream_si256(ziel, a);
+        _mm256_stream_si256(ziel + 1, b);
+      } else {
+        _mm256_storeu_si256(ziel, a);
+        _mm256_storeu_si256(ziel + 1, b);
+      }
+    }
+    i += lauf_beenden(g, r);
+  }
+  if constexpr (strom) {
+    _mm_sfence();
+  }
+  return i;
+}
+
+// As many bytes as the vector unit takes on; 0 where it is missing.
+std::size_t schnell(lage& g, const char* ein, char* aus, std::size_t t) {
+  if (t < block_laenge || !avx2_erlaubt()) {
+    return 0;
+  }
+  if (ein == aus || t < strom_ab) {
+    return bloecke_avx2<false>(g, ein, aus, t);
+  }
+  // Streamed stores want a 32-byte aligned target: the bytes before the
+  // first such address go on their own.
+  const std::size_t vorlauf =
+      (32 - reinterpret_cast<std::uintptr_t>(aus) % 32) % 32;
+  stueck_umsetzen(g.muster.data(), ein, aus, vorlauf);
+  g.pos = vorlauf;
+  return vorlauf +
+         bloecke_avx2<true>(g, ein + vorlauf, aus + vorlauf, t - vorlauf);
+}
+
+#else
+
+std::size_t schnell(lage&, const char*, char*, std::size_t) { return 0; }
+
+#endif
+
+// Writes text byte i XOR the mask of key byte i mod l to aus[i], for i below
+// t. Each block is read whole before it is written, which keeps aus == ein
+// safe.
+void umsetzen(const char* schluessel_text, std::size_t l, const char* ein,
+              char* aus, std::size_t t) {
+  lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
+  muster_legen(g, schluessel_text, l, t);
+  std::size_t i = schnell(g, ein, aus, t);
+  i += bloecke_schlicht(g, ein + i, aus + i, t - i);
+  stueck_umsetzen(g.muster.data() + g.pos, ein + i, aus + i, t - i);
+}
+
+// Length of a byte string, counting no further than `grenze`. The search
+// stops at the first zero byte, so it reads nothing behind a shorter string.
+std::size_t laenge(const char* s, std::size_t grenze) {
+  const void* ende = std::memchr(s, '\0', grenze);
+  return ende != nullptr
+             ? static_cast<std::size_t>(static_cast<const char*>(ende) - s)
+             : grenze;
 }
 
 }  // namespace
@@ -203,9 +403,10 @@ bool pwd(std::string_view password, std::span<const char> text,
     }
     return true;
   }
-  std::array<char, laenge_max> umkehr{};
-  std::array<char, laenge_max> kopf{};
-  std::array<char, laenge_max> schwanz{};
+  // Every byte that the key schedule reads, it has written first.
+  std::array<char, laenge_max> umkehr;
+  std::array<char, laenge_max> kopf;
+  std::array<char, laenge_max> schwanz;
   schluessel(password.data(), l, umkehr.data(), kopf.data(), schwanz.data());
   umsetzen(umkehr.data(), l, ein, aus, t);
   return true;

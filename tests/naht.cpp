@@ -10,6 +10,7 @@ struct zustand {
   int versuche;
   std::vector<std::size_t> geholt;
   std::size_t freigegeben;
+  bool breit = true;
 };
 
 zustand& stand() {
@@ -37,6 +38,8 @@ void* pwd_naht_holen(std::size_t groesse) {
   return block;
 }
 
+bool pwd_naht_breit() { return stand().breit; }
+
 void pwd_naht_freigeben(void* block) {
   ++stand().freigegeben;
   std::free(block);
@@ -44,7 +47,9 @@ void pwd_naht_freigeben(void* block) {
 
 namespace naht {
 
-void zuruecksetzen(int fehler_bei) { stand() = {fehler_bei, 0, {}, 0}; }
+void zuruecksetzen(int fehler_bei) { stand() = {fehler_bei, 0, {}, 0, true}; }
+
+void breit(bool erlaubt) { stand().breit = erlaubt; }
 
 const std::vector<std::size_t>& geholt() { return stand().geholt; }
 

@@ -1,6 +1,6 @@
-// Test seam for the cipher's working memory: a test build of the cipher
-// obtains and releases every block through this seam, which counts them and
-// can refuse one chosen allocation.
+// Test seam of the cipher: a test build obtains and releases every block of
+// working memory through it, which counts them and can refuse one chosen
+// allocation, and it can keep the transform off the vector unit.
 #ifndef PWD_TESTS_NAHT_HPP
 #define PWD_TESTS_NAHT_HPP
 
@@ -18,6 +18,10 @@ const std::vector<std::size_t>& geholt();
 
 // Number of blocks released since the last reset.
 std::size_t freigegeben();
+
+// Whether the transform may use the processor's vector unit, where it has
+// one (true after a reset); false keeps it on its plain path.
+void breit(bool erlaubt);
 
 }  // namespace naht
 

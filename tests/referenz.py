@@ -17,7 +17,7 @@ def split_point(length):
     return 1 + ((157 * length + 71) % 251) % (length - 1)
 
 
-MASKS = (0x05, 0x0E, 0x13, 0x1C)
+MASKS = (0x05, 0x0E, 0x13, 0x18)
 
 
 def key_string(password):

@@ -3,8 +3,10 @@
 // allocation leaves the output untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,5 +67,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<fall>& i) {
       return std::string(i.param.name);
     });
+
+// Where two byte strings first differ (their length when they do not), so
+// that a failure does not print megabytes.
+std::size_t abweichung(const std::string& a, const std::string& b) {
+  const auto paar = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return static_cast<std::size_t>(paar.first - a.begin());
+}
+
+// The transform has a plain path and, where the processor has a vector
+// unit, a wide one that streams large outputs past the caches. Both must
+// write the same bytes, for every length around the blocks and every
+// alignment of the output.
+TEST(umsetzung, breiter_und_schlichter_weg_schreiben_dieselben_bytes) {
+  const std::size_t gross = (std::size_t{8} << 20U) + 1000;
+  std::string text(gross + 64, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char>((i * 131U + (i >> 9U)) & 0xFFU);
+  }
+  const auto lauf = [&](bool breit, const std::string& passwort,
+                        std::size_t versatz, std::size_t t) {
+    naht::breit(breit);
+    std::string aus(t + versatz, '\x7e');
+    EXPECT_TRUE(pwd(std::string_view(passwort),
+                    std::span<const char>(text.data() + versatz, t),
+                    std::span<char>(aus.data() + versatz, t)));
+    naht::breit(true);
+    return aus;
+  };
+  for (const std::string& passwort :
+       {std::string("a"), std::string("tulpen"), std::string(64, 'k'),
+        std::string(255, 'q'), std::string("Schluessel!")}) {
+    for (const std::size_t t :
+         {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{511},
+          std::size_t{576}, std::size_t{4099}, gross}) {
+      for (const std::size_t versatz : {0U, 1U, 31U}) {
+        const std::string breit = lauf(true, passwort, versatz, t);
+        const std::string schlicht = lauf(false, passwort, versatz, t);
+        EXPECT_EQ(abweichung(breit, schlicht), breit.size())
+            << "L = " << passwort.size() << " T = " << t << " +" << versatz;
+      }
+    }
+  }
+  // In place, the wide path writes nothing past the caches either way.
+  std::string a = text.substr(0, gross);
+  std::string b = a;
+  naht::breit(false);
+  EXPECT_TRUE(pwd(std::string_view("tulpen"), std::span<const char>(a),
+                  std::span<char>(a)));
+  naht::breit(true);
+  EXPECT_TRUE(pwd(std::string_view("tulpen"), std::span<const char>(b),
+                  std::span<char>(b)));
+  EXPECT_EQ(abweichung(a, b), a.size());
+}
 
 }  // namespace

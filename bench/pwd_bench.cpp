@@ -1,0 +1,198 @@
+// Speed of the cipher: the test driver's workload against a plain reference
+// loop, and the binary-safe form against memcpy of the same size.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pwd.hpp"
+
+namespace {
+
+// The test driver's sample text and password source (255 bytes each).
+constexpr char beispieltext[] =
+    "Hinter dem alten Haus am Rande der kleinen Stadt liegt ein Garten, in "
+    "dem jedes Fr\xfchjahr die Tulpen bl\xfchen. Wer die schmale Stra\xdf"
+    "e hinaufgeht, sieht sie schon von weitem leuchten, rot und gelb und "
+    "wei\xdf, und bleibt gern einen Augenblick lang still stehen. ";
+constexpr char quelle[] =
+    "Gr\xfc\xdf"
+    "e aus dem s\xfc"
+    "dlichen Tal: Die B\xe4"
+    "che f\xfchren nach dem langen Winter wieder viel Wasser, die W\xe4lder "
+    "werden gr\xfcn, und auf den H\xf6"
+    "fen beginnt die Arbeit. Abends sitzen die Leute vor der T\xfcr und "
+    "sprechen \xfc"
+    "ber das Wetter, die Ernte und die hohen Preise im Ort.";
+static_assert(sizeof(beispieltext) == 256 && sizeof(quelle) == 256);
+
+// The reference: the algorithm's steps as they read, with the runtime's
+// string functions and a modulo per byte. Kept here only, to measure by.
+int32_t referenz(const char* passwort, const char* text, char* aus) {
+  static const std::array<unsigned char, 4> masken = {0x05, 0x0E, 0x13, 0x18};
+  const std::size_t l = std::strlen(passwort);
+  const std::size_t t = std::strlen(text);
+  if (l == 0) {
+    std::memmove(aus, text, t + 1);
+    return static_cast<int32_t>(std::strlen(aus));
+  }
+  const std::size_t n = l <= 2 ? 1 : 1 + (157 * l + 71) % 251 % (l - 1);
+  const std::size_t m = l - n;
+  auto* umkehr = static_cast<char*>(std::calloc(l + 1, 1));
+  auto* kopf = static_cast<char*>(std::calloc(n + 1, 1));
+  auto* schwanz = static_cast<char*>(std::calloc(m + 1, 1));
+  if (umkehr == nullptr || kopf == nullptr || schwanz == nullptr) {
+    std::free(umkehr);
+    std::free(kopf);
+    std::free(schwanz);
+    return -1;
+  }
+  std::strcpy(umkehr, passwort);
+  std::reverse(umkehr, umkehr + l);
+  std::strncpy(kopf, passwort, n);
+  if (l > 2) {
+    std::reverse(kopf, kopf + n);
+  }
+  if (m > 0) {
+    std::strncpy(schwanz, umkehr, m);
+  }
+  std::strcpy(umkehr, kopf);
+  std::strcat(umkehr, schwanz);
+  std::free(kopf);
+  std::free(schwanz);
+  for (std::size_t i = 0; i < t; ++i) {
+    const auto s = static_cast<unsigned char>(umkehr[i % l]) & 3U;
+    aus[i] = static_cast<char>(static_cast<unsigned char>(text[i]) ^ masken[s]);
+  }
+  aus[t] = '\0';
+  std::free(umkehr);
+  return static_cast<int32_t>(std::strlen(aus));
+}
+
+// The driver's first phase: the sample text under every prefix of the
+// source, 255 calls.
+template <auto routine>
+void treiber(benchmark::State& state) {
+  std::array<char, 256> passwort{};
+  std::array<char, 256> aus{};
+  for (auto _ : state) {
+    passwort.fill('\0');
+    for (std::size_t i = 1; i <= 255; ++i) {
+      std::memcpy(passwort.data(), quelle, i);
+      benchmark::DoNotOptimize(
+          routine(passwort.data(), beispieltext, aus.data()));
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * 255 * 255);
+}
+
+int32_t c_form(const char* p, const char* t, char* a) { return pwd(p, t, a); }
+
+void treiber_pwd(benchmark::State& state) { treiber<c_form>(state); }
+void treiber_referenz(benchmark::State& state) { treiber<referenz>(state); }
+
+// Source and target of n bytes in one allocation, both 64-byte aligned and
+// half a page apart beyond a whole page, so that neither routine meets the
+// slow case of addresses that agree in their low twelve bits.
+struct puffer {
+  explicit puffer(std::size_t n)
+      : abstand(((n + 4095) / 4096) * 4096 + 2048), platz(abstand + n + 64) {
+    const auto adresse = reinterpret_cast<std::uintptr_t>(platz.data());
+    ein = platz.data() + ((64 - adresse % 64) % 64);
+    aus = ein + abstand;
+    for (std::size_t i = 0; i < n; ++i) {
+      ein[i] = beispieltext[i % 255];
+    }
+    std::memset(aus, 0, n);
+  }
+  std::size_t abstand;
+  std::vector<char> platz;
+  char* ein = nullptr;
+  char* aus = nullptr;
+};
+
+void binaer(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  puffer p(n);
+  const std::string_view passwort(quelle, 255);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pwd(passwort, std::span<const char>(p.ein, n),
+                                 std::span<char>(p.aus, n)));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void binaer_im_puffer(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  puffer p(n);
+  const std::string_view passwort(quelle, 255);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pwd(passwort, std::span<const char>(p.ein, n),
+                                 std::span<char>(p.ein, n)));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void kopie(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  puffer p(n);
+  for (auto _ : state) {
+    std::memcpy(p.aus, p.ein, n);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+constexpr int64_t klein = 255;
+constexpr int64_t mittel = 16 << 10;
+constexpr int64_t gross = 64 << 20;
+
+BENCHMARK(treiber_pwd);
+BENCHMARK(treiber_referenz);
+BENCHMARK(binaer)->Arg(klein)->Arg(mittel)->Arg(gross);
+BENCHMARK(binaer_im_puffer)->Arg(klein)->Arg(mittel)->Arg(gross);
+BENCHMARK(kopie)->Arg(klein)->Arg(mittel)->Arg(gross);
+
+// The reference must give the routine's bytes, or the comparison is void.
+bool gleich() {
+  std::array<char, 256> passwort{};
+  std::array<char, 256> a{};
+  std::array<char, 256> b{};
+  for (std::size_t i = 1; i <= 255; ++i) {
+    std::memcpy(passwort.data(), quelle, i);
+    if (pwd(passwort.data(), beispieltext, a.data()) !=
+            referenz(passwort.data(), beispieltext, b.data()) ||
+        a != b) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!gleich()) {
+    std::fputs("pwd_bench: Referenz und pwd weichen ab\n", stderr);
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
