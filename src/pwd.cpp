@@ -52,7 +52,7 @@ constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
 // becomes 0x00, LF or CR. Values 0x03, 0x04, 0x07, 0x09, 0x0A and 0x0D are
 // left out, because they would turn TAB, LF or CR into 0x00, LF or CR.
 // Each selector bit adds a fixed pattern (0x0B for bit 0, 0x16 for bit 1)
-// onto 0x05, so the masks can be computed without a table lookup, sixteen
+// onto 0x05, so the masks can be computed without a table lookup, eight
 // bytes at a time. Like the table above, the masks are part of the key
 // schedule.
 constexpr std::array<unsigned char, 4> masken = {0x05, 0x0E, 0x13, 0x18};
@@ -265,7 +265,11 @@ bool avx2_erlaubt() {
   return da;
 }
 
-// The whole blocks with 32-byte vectors, on processors that have them.
+// The whole blocks with 32-byte vectors, on processors that have them. The
+// loop over the runs stands here once more rather than being shared with
+// the plain one: a function compiled for AVX2 can take in plain code, but
+// plain code cannot take in the vector body, which would then be a call
+// per block.
 template <bool strom>
 __attribute__((target("avx2"))) std::size_t bloecke_avx2(lage& g,
                                                          const char* ein,

@@ -187,8 +187,8 @@ void melde(kanal& konsole, kanal& fehler,
 // ASCII as it is, any other byte as \xHH, cut after 64 bytes, so that no
 // control sequence of the argument reaches the terminal.
 struct gezeigt {
+  static constexpr std::size_t zeigbar = 64;
   explicit gezeigt(std::string_view arg) {
-    constexpr std::size_t zeigbar = 64;
     constexpr std::string_view hex = "0123456789abcdef";
     for (std::size_t i = 0; i < arg.size() && i < zeigbar; ++i) {
       const auto c = static_cast<unsigned char>(arg[i]);
@@ -208,7 +208,7 @@ struct gezeigt {
     }
   }
   [[nodiscard]] std::string_view text() const { return {platz.data(), laenge}; }
-  std::array<char, (64 * 4) + 3> platz{};
+  std::array<char, (zeigbar * 4) + 3> platz{};
   std::size_t laenge = 0;
 };
 

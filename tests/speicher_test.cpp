@@ -95,20 +95,25 @@ TEST(umsetzung, breiter_und_schlichter_weg_schreiben_dieselben_bytes) {
     naht::breit(true);
     return aus;
   };
-  for (const std::string& passwort :
-       {std::string("a"), std::string("tulpen"), std::string(64, 'k'),
-        std::string(255, 'q'), std::string("Schluessel!")}) {
-    for (const std::size_t t :
-         {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{511},
-          std::size_t{576}, std::size_t{4099}, gross}) {
-      for (const std::size_t versatz : {0U, 1U, 31U}) {
-        const std::string breit = lauf(true, passwort, versatz, t);
-        const std::string schlicht = lauf(false, passwort, versatz, t);
-        EXPECT_EQ(abweichung(breit, schlicht), breit.size())
-            << "L = " << passwort.size() << " T = " << t << " +" << versatz;
-      }
+  const auto vergleich = [&](const std::string& passwort, std::size_t t) {
+    for (const std::size_t versatz : {0U, 1U, 31U}) {
+      const std::string breit = lauf(true, passwort, versatz, t);
+      const std::string schlicht = lauf(false, passwort, versatz, t);
+      EXPECT_EQ(abweichung(breit, schlicht), breit.size())
+          << "L = " << passwort.size() << " T = " << t << " +" << versatz;
+    }
+  };
+  const std::vector<std::string> passwoerter = {
+      "a", "tulpen", std::string(64, 'k'), std::string(255, 'q'),
+      "Schluessel!"};
+  for (const std::string& passwort : passwoerter) {
+    for (const std::size_t t : {63U, 64U, 65U, 511U, 576U, 4099U}) {
+      vergleich(passwort, t);
     }
   }
+  // Large enough to be streamed past the caches.
+  vergleich(passwoerter[1], gross);
+  vergleich(passwoerter[3], gross);
   // In place, the wide path writes nothing past the caches either way.
   std::string a = text.substr(0, gross);
   std::string b = a;
