@@ -130,29 +130,23 @@ struct puffer {
   char* aus = nullptr;
 };
 
-void binaer(benchmark::State& state) {
+// The binary-safe form into another buffer, or in place.
+template <bool im_puffer>
+void binaer_form(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   puffer p(n);
+  char* const ziel = im_puffer ? p.ein : p.aus;
   const std::string_view passwort(quelle, text_laenge);
   for (auto _ : state) {
     benchmark::DoNotOptimize(pwd(passwort, std::span<const char>(p.ein, n),
-                                 std::span<char>(p.aus, n)));
+                                 std::span<char>(ziel, n)));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void binaer_im_puffer(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  puffer p(n);
-  const std::string_view passwort(quelle, text_laenge);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(pwd(passwort, std::span<const char>(p.ein, n),
-                                 std::span<char>(p.ein, n)));
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-}
+void binaer(benchmark::State& state) { binaer_form<false>(state); }
+void binaer_im_puffer(benchmark::State& state) { binaer_form<true>(state); }
 
 void kopie(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));

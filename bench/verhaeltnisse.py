@@ -18,7 +18,8 @@ def main():
     lauf = subprocess.run(
         [o.programm, "--benchmark_format=json",
          "--benchmark_repetitions=%d" % o.wiederholungen,
-         "--benchmark_report_aggregates_only=true"],
+         "--benchmark_report_aggregates_only=true",
+         "--benchmark_enable_random_interleaving=true"],
         check=True, capture_output=True, text=True)
     daten = json.loads(lauf.stdout)
     median = {b["run_name"]: b for b in daten["benchmarks"] if b.get("aggregate_name") == "median"}

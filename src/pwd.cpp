@@ -52,7 +52,7 @@ constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
 // becomes 0x00, LF or CR. Values 0x03, 0x04, 0x07, 0x09, 0x0A and 0x0D are
 // left out, because they would turn TAB, LF or CR into 0x00, LF or CR.
 // Each selector bit adds a fixed pattern (0x0B for bit 0, 0x16 for bit 1)
-// onto 0x05, so the masks can be computed without a table lookup, eight
+// onto 0x05, so the masks can be computed without a table lookup, many
 // bytes at a time. Like the table above, the masks are part of the key
 // schedule.
 constexpr std::array<unsigned char, 4> masken = {0x05, 0x0E, 0x13, 0x18};
@@ -64,20 +64,9 @@ constexpr unsigned char maske(unsigned char schluesselbyte) {
                                     ((0U - bit1) & 0x16U));
 }
 
-// The masks of eight key bytes at once, each byte of the word on its own:
-// the selector bits are 0 or 1 in every byte, so the products stay within
-// their byte.
-constexpr std::uint64_t masken8(std::uint64_t schluesselbytes) {
-  constexpr std::uint64_t einsen = 0x0101010101010101ULL;
-  const std::uint64_t bit0 = schluesselbytes & einsen;
-  const std::uint64_t bit1 = (schluesselbytes >> 1U) & einsen;
-  return (einsen * 0x05U) ^ (bit0 * 0x0BU) ^ (bit1 * 0x16U);
-}
-
 static_assert(maske(0) == masken[0] && maske(1) == masken[1] &&
               maske(2) == masken[2] && maske(3) == masken[3] &&
               maske(0xFC) == masken[0] && maske(0xFF) == masken[3]);
-static_assert(masken8(0xFF03FE02FD01FC00ULL) == 0x181813130E0E0505ULL);
 
 void* holen(std::size_t groesse) {
 #if defined(PWD_FEHLER_NAHT)
@@ -109,6 +98,72 @@ struct block {
   char* p;
 };
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+// Whether the 32-byte vector unit may be used: where the processor has it.
+bool avx2_erlaubt() {
+#if defined(PWD_FEHLER_NAHT)
+  if (!pwd_naht_breit()) {
+    return false;
+  }
+#endif
+  static const bool da = static_cast<bool>(__builtin_cpu_supports("avx2"));
+  return da;
+}
+
+// The reversal of the n bytes (32 or more) at `von` into `nach`, 32 at a
+// time; the last piece overlaps the one before it.
+__attribute__((target("avx2"))) void umgekehrt_avx2(char* nach, const char* von,
+                                                    std::size_t n) {
+  const __m256i spiegel =
+      _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15,
+                       14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  for (std::size_t i = 0;; i += 32) {
+    i = std::min(i, n - 32);
+    const __m256i w = _mm256_loadu_si256(
+        reinterpret_cast<const __m256i*>(von + (n - i - 32)));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(nach + i),
+        _mm256_permute4x64_epi64(_mm256_shuffle_epi8(w, spiegel), 0x4E));
+    if (i == n - 32) {
+      return;
+    }
+  }
+}
+
+// The masks of the l key bytes (32 or more), 32 at a time: the two low bits
+// of each pick its mask from a table. The last piece overlaps the one
+// before it.
+__attribute__((target("avx2"))) void masken_avx2(unsigned char* muster,
+                                                 const char* text,
+                                                 std::size_t l) {
+  const __m128i vier =
+      _mm_setr_epi8(static_cast<char>(masken[0]), static_cast<char>(masken[1]),
+                    static_cast<char>(masken[2]), static_cast<char>(masken[3]),
+                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i tabelle = _mm256_broadcastsi128_si256(vier);
+  const __m256i zwei_bits = _mm256_set1_epi8(3);
+  for (std::size_t j = 0;; j += 32) {
+    j = std::min(j, l - 32);
+    const __m256i w =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + j));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(muster + j),
+        _mm256_shuffle_epi8(tabelle, _mm256_and_si256(w, zwei_bits)));
+    if (j == l - 32) {
+      return;
+    }
+  }
+}
+
+#else
+
+bool avx2_erlaubt() { return false; }
+std::size_t umgekehrt_avx2(char*, const char*, std::size_t) { return 0; }
+std::size_t masken_avx2(unsigned char*, const char*, std::size_t) { return 0; }
+
+#endif
+
 // The eight bytes of a word in the opposite order.
 constexpr std::uint64_t umgedreht(std::uint64_t w) {
   w = ((w & 0x00FF00FF00FF00FFULL) << 8U) | ((w >> 8U) & 0x00FF00FF00FF00FFULL);
@@ -120,6 +175,10 @@ constexpr std::uint64_t umgedreht(std::uint64_t w) {
 // String reversal: writes the n bytes of `von` to `nach` in reverse order,
 // eight at a time. The same as copying them and reversing them in place.
 void umgekehrt_kopieren(char* nach, const char* von, std::size_t n) {
+  if (n >= 32 && avx2_erlaubt()) {
+    umgekehrt_avx2(nach, von, n);
+    return;
+  }
   std::size_t i = 0;
   for (; n - i >= 8; i += 8) {
     std::uint64_t w = 0;
@@ -161,10 +220,12 @@ constexpr std::size_t muster_laenge = 512;
 
 // The masks of the key string, repeated: a whole number of key strings,
 // near 512 bytes, and one block beyond them, so that the masks of every
-// block lie in one piece. `pos` is where the masks of the next block start;
+// block lie in one piece; one more block leaves room for whole-block copies
+// while they are laid. `pos` is where the masks of the next block start;
 // it runs below `periode` and moves on by one block at a time.
 struct lage {
-  std::array<unsigned char, muster_laenge + block_laenge> muster;
+  alignas(block_laenge)
+      std::array<unsigned char, muster_laenge + (2 * block_laenge)> muster;
   std::size_t periode;
   std::size_t pos;
 };
@@ -172,25 +233,31 @@ struct lage {
 // The masks for a text of t bytes: only as far as the text reaches.
 void muster_legen(lage& g, const char* schluessel_text, std::size_t l,
                   std::size_t t) {
-  std::size_t j = 0;
-  for (; l - j >= 8; j += 8) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, schluessel_text + j, 8);
-    w = masken8(w);
-    std::memcpy(g.muster.data() + j, &w, 8);
-  }
-  for (; j < l; ++j) {
-    g.muster[j] = maske(static_cast<unsigned char>(schluessel_text[j]));
+  unsigned char* const muster = g.muster.data();
+  if (l >= 32 && avx2_erlaubt()) {
+    masken_avx2(muster, schluessel_text, l);
+  } else {
+    for (std::size_t j = 0; j < l; ++j) {
+      muster[j] = maske(static_cast<unsigned char>(schluessel_text[j]));
+    }
   }
   g.periode = muster_laenge / l * l;
   g.pos = 0;
   const std::size_t bis = std::min(g.periode, (t + block_laenge - 1) /
                                                   block_laenge * block_laenge) +
                           block_laenge;
-  for (std::size_t fertig = l; fertig < bis;) {
-    const std::size_t stueck = std::min(fertig, bis - fertig);
-    std::memcpy(g.muster.data() + fertig, g.muster.data(), stueck);
+  // The masks are doubled up to a whole number of key strings that covers a
+  // block; from there on each block is a copy of the one that far back.
+  const std::size_t abstand = (block_laenge + l - 1) / l * l;
+  const std::size_t verdoppelt = std::min(abstand, bis);
+  std::size_t fertig = l;
+  while (fertig < verdoppelt) {
+    const std::size_t stueck = std::min(fertig, verdoppelt - fertig);
+    std::memcpy(muster + fertig, muster, stueck);
     fertig += stueck;
+  }
+  for (; fertig < bis; fertig += block_laenge) {
+    std::memcpy(muster + fertig, muster + fertig - abstand, block_laenge);
   }
 }
 
@@ -206,46 +273,27 @@ void stueck_umsetzen(const unsigned char* muster, const char* ein, char* aus,
   std::memcpy(aus, stueck.data(), n);
 }
 
-// A run of whole blocks whose masks lie one after the other, up to where
-// the masks start again: how many blocks, and where their masks begin. The
-// block loops work on this local copy, since every byte they store might
-// otherwise alias the state in `lage`.
-struct lauf {
-  std::size_t bloecke;
-  const unsigned char* muster;
-};
-
-// The next run within the `rest` bytes still to change.
-lauf naechster_lauf(const lage& g, std::size_t rest) {
-  const std::size_t bis_ende =
-      (g.periode - g.pos + block_laenge - 1) / block_laenge;
-  return {std::min(bis_ende, rest / block_laenge), g.muster.data() + g.pos};
-}
-
-// Moves `pos` past a run; returns the bytes it held.
-std::size_t lauf_beenden(lage& g, const lauf& r) {
-  const std::size_t n = r.bloecke * block_laenge;
-  g.pos += n;
-  if (g.pos >= g.periode) {
-    g.pos -= g.periode;
-  }
-  return n;
+// Where the masks of the block after the one at `pos` start: one block on,
+// or as far back as the masks repeat. The loops keep this position in a
+// local, since every byte they store might otherwise alias `lage`.
+std::size_t weiter(std::size_t pos, std::size_t periode) {
+  pos += block_laenge;
+  return pos >= periode ? pos - periode : pos;
 }
 
 // The whole blocks among the first t bytes; returns how many bytes that was.
 std::size_t bloecke_schlicht(lage& g, const char* ein, char* aus,
                              std::size_t t) {
-  std::size_t i = 0;
-  for (lauf r = naechster_lauf(g, t); r.bloecke > 0;
-       r = naechster_lauf(g, t - i)) {
-    for (std::size_t j = 0; j < r.bloecke; ++j) {
-      const std::size_t k = i + j * block_laenge;
-      stueck_umsetzen(r.muster + j * block_laenge, ein + k, aus + k,
-                      block_laenge);
-    }
-    i += lauf_beenden(g, r);
+  const std::size_t ende = t / block_laenge * block_laenge;
+  const std::size_t periode = g.periode;
+  const unsigned char* const muster = g.muster.data();
+  std::size_t pos = g.pos;
+  for (std::size_t k = 0; k < ende; k += block_laenge) {
+    stueck_umsetzen(muster + pos, ein + k, aus + k, block_laenge);
+    pos = weiter(pos, periode);
   }
-  return i;
+  g.pos = pos;
+  return ende;
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -255,53 +303,39 @@ std::size_t bloecke_schlicht(lage& g, const char* ein, char* aus,
 // not be read before they are written.
 constexpr std::size_t strom_ab = std::size_t{8} << 20U;
 
-bool avx2_erlaubt() {
-#if defined(PWD_FEHLER_NAHT)
-  if (!pwd_naht_breit()) {
-    return false;
-  }
-#endif
-  static const bool da = static_cast<bool>(__builtin_cpu_supports("avx2"));
-  return da;
-}
-
-// The whole blocks with 32-byte vectors, on processors that have them. The
-// loop over the runs stands here once more rather than being shared with
-// the plain one: a function compiled for AVX2 can take in plain code, but
-// plain code cannot take in the vector body, which would then be a call
-// per block.
+// The whole blocks with 32-byte vectors, on processors that have them.
 template <bool strom>
 __attribute__((target("avx2"))) std::size_t bloecke_avx2(lage& g,
                                                          const char* ein,
                                                          char* aus,
                                                          std::size_t t) {
-  std::size_t i = 0;
-  for (lauf r = naechster_lauf(g, t); r.bloecke > 0;
-       r = naechster_lauf(g, t - i)) {
-    for (std::size_t j = 0; j < r.bloecke; ++j) {
-      const std::size_t k = i + j * block_laenge;
-      const unsigned char* m = r.muster + j * block_laenge;
-      const __m256i a = _mm256_xor_si256(
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + k)),
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m)));
-      const __m256i b = _mm256_xor_si256(
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + k + 32)),
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + 32)));
-      auto* ziel = reinterpret_cast<__m256i*>(aus + k);
-      if constexpr (strom) {
-        _mm256_stream_si256(ziel, a);
-        _mm256_stream_si256(ziel + 1, b);
-      } else {
-        _mm256_storeu_si256(ziel, a);
-        _mm256_storeu_si256(ziel + 1, b);
-      }
+  const std::size_t ende = t / block_laenge * block_laenge;
+  const std::size_t periode = g.periode;
+  const unsigned char* const muster = g.muster.data();
+  std::size_t pos = g.pos;
+  for (std::size_t k = 0; k < ende; k += block_laenge) {
+    const unsigned char* m = muster + pos;
+    const __m256i a = _mm256_xor_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + k)),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m)));
+    const __m256i b = _mm256_xor_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + k + 32)),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + 32)));
+    auto* ziel = reinterpret_cast<__m256i*>(aus + k);
+    if constexpr (strom) {
+      _mm256_stream_si256(ziel, a);
+      _mm256_stream_si256(ziel + 1, b);
+    } else {
+      _mm256_storeu_si256(ziel, a);
+      _mm256_storeu_si256(ziel + 1, b);
     }
-    i += lauf_beenden(g, r);
+    pos = weiter(pos, periode);
   }
   if constexpr (strom) {
     _mm_sfence();
   }
-  return i;
+  g.pos = pos;
+  return ende;
 }
 
 // As many bytes as the vector unit takes on; 0 where it is missing.
@@ -337,7 +371,9 @@ void umsetzen(const char* schluessel_text, std::size_t l, const char* ein,
   muster_legen(g, schluessel_text, l, t);
   std::size_t i = schnell(g, ein, aus, t);
   i += bloecke_schlicht(g, ein + i, aus + i, t - i);
-  stueck_umsetzen(g.muster.data() + g.pos, ein + i, aus + i, t - i);
+  if (i < t) {
+    stueck_umsetzen(g.muster.data() + g.pos, ein + i, aus + i, t - i);
+  }
 }
 
 // Length of a byte string, counting no further than `grenze`. The search
