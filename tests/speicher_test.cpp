@@ -75,10 +75,11 @@ std::size_t abweichung(const std::string& a, const std::string& b) {
   return static_cast<std::size_t>(paar.first - a.begin());
 }
 
-// The transform has a plain path and, where the processor has a vector
-// unit, a wide one that streams large outputs past the caches. Both must
-// write the same bytes, for every length around the blocks and every
-// alignment of the output.
+// Key schedule and transform have a plain path and, where the processor
+// has a vector unit, a wide one that takes 32 bytes at a time and streams
+// large outputs past the caches. Both must write the same bytes, for
+// password lengths around 32 bytes, text lengths around the blocks and
+// every alignment of the output.
 TEST(umsetzung, breiter_und_schlichter_weg_schreiben_dieselben_bytes) {
   const std::size_t gross = (std::size_t{8} << 20U) + 1000;
   std::string text(gross + 64, '\0');
@@ -103,9 +104,14 @@ TEST(umsetzung, breiter_und_schlichter_weg_schreiben_dieselben_bytes) {
           << "L = " << passwort.size() << " T = " << t << " +" << versatz;
     }
   };
-  const std::vector<std::string> passwoerter = {
-      "a", "tulpen", std::string(64, 'k'), std::string(255, 'q'),
-      "Schluessel!"};
+  std::vector<std::string> passwoerter = {"a", "tulpen", "Schluessel!"};
+  for (const std::size_t l : {31U, 32U, 33U, 64U, 100U, 255U}) {
+    std::string p(l, '\0');
+    for (std::size_t i = 0; i < l; ++i) {
+      p[i] = static_cast<char>((i * 37U + l) % 255U + 1U);
+    }
+    passwoerter.push_back(p);
+  }
   for (const std::string& passwort : passwoerter) {
     for (const std::size_t t : {63U, 64U, 65U, 511U, 576U, 4099U}) {
       vergleich(passwort, t);
@@ -113,7 +119,7 @@ TEST(umsetzung, breiter_und_schlichter_weg_schreiben_dieselben_bytes) {
   }
   // Large enough to be streamed past the caches.
   vergleich(passwoerter[1], gross);
-  vergleich(passwoerter[3], gross);
+  vergleich(passwoerter.back(), gross);
   // In place, the wide path writes nothing past the caches either way.
   std::string a = text.substr(0, gross);
   std::string b = a;
