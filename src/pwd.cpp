@@ -159,8 +159,8 @@ __attribute__((target("avx2"))) void masken_avx2(unsigned char* muster,
 #else
 
 bool avx2_erlaubt() { return false; }
-std::size_t umgekehrt_avx2(char*, const char*, std::size_t) { return 0; }
-std::size_t masken_avx2(unsigned char*, const char*, std::size_t) { return 0; }
+void umgekehrt_avx2(char*, const char*, std::size_t) {}
+void masken_avx2(unsigned char*, const char*, std::size_t) {}
 
 #endif
 
@@ -173,7 +173,8 @@ constexpr std::uint64_t umgedreht(std::uint64_t w) {
 }
 
 // String reversal: writes the n bytes of `von` to `nach` in reverse order,
-// eight at a time. The same as copying them and reversing them in place.
+// 32 or eight at a time. The same as copying them and reversing them in
+// place.
 void umgekehrt_kopieren(char* nach, const char* von, std::size_t n) {
   if (n >= 32 && avx2_erlaubt()) {
     umgekehrt_avx2(nach, von, n);
@@ -226,8 +227,8 @@ constexpr std::size_t muster_laenge = 512;
 struct lage {
   alignas(block_laenge)
       std::array<unsigned char, muster_laenge + (2 * block_laenge)> muster;
-  std::size_t periode;
-  std::size_t pos;
+  std::size_t periode = 0;
+  std::size_t pos = 0;
 };
 
 // The masks for a text of t bytes: only as far as the text reaches.
