@@ -23,6 +23,9 @@ def main():
         check=True, capture_output=True, text=True)
     daten = json.loads(lauf.stdout)
     median = {b["run_name"]: b for b in daten["benchmarks"] if b.get("aggregate_name") == "median"}
+    # Interleaved runs come in any order; the table keeps one.
+    median = dict(sorted(median.items(), key=lambda p: (p[0].split("/")[0], int(p[0].split("/")[1])
+                                                        if "/" in p[0] else 0)))
     zeit = {name: b["real_time"] for name, b in median.items()}
     print("| Messung | Zeit (Median) | Durchsatz |")
     print("|---|---:|---:|")
