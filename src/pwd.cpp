@@ -52,9 +52,9 @@ constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
 // becomes 0x00, LF or CR. Values 0x03, 0x04, 0x07, 0x09, 0x0A and 0x0D are
 // left out, because they would turn TAB, LF or CR into 0x00, LF or CR.
 // Each selector bit adds a fixed pattern (0x0B for bit 0, 0x16 for bit 1)
-// onto 0x05, so the masks can be computed without a table lookup, many
-// bytes at a time. Like the table above, the masks are part of the key
-// schedule.
+// onto 0x05, so the plain path computes the masks without a table lookup
+// and the compiler can take many bytes at a time. Like the table above, the
+// masks are part of the key schedule.
 constexpr std::array<unsigned char, 4> masken = {0x05, 0x0E, 0x13, 0x18};
 
 constexpr unsigned char maske(unsigned char schluesselbyte) {
