@@ -304,7 +304,10 @@ std::size_t bloecke_schlicht(lage& g, const char* ein, char* aus,
 // not be read before they are written.
 constexpr std::size_t strom_ab = std::size_t{8} << 20U;
 
-// The whole blocks with 32-byte vectors, on processors that have them.
+// The whole blocks with 32-byte vectors, on processors that have them. The
+// loop stands here once more rather than being shared with the plain one:
+// plain code cannot take in a body compiled for AVX2, which would then be a
+// call per block.
 template <bool strom>
 __attribute__((target("avx2"))) std::size_t bloecke_avx2(lage& g,
                                                          const char* ein,
