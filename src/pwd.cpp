@@ -243,7 +243,6 @@ void muster_legen(lage& g, const char* schluessel_text, std::size_t l,
     }
   }
   g.periode = muster_laenge / l * l;
-  g.pos = 0;
   const std::size_t bis = std::min(g.periode, (t + block_laenge - 1) /
                                                   block_laenge * block_laenge) +
                           block_laenge;
