@@ -217,16 +217,18 @@ void schluessel(const char* passwort, std::size_t l, char* umkehr, char* kopf,
 }
 
 constexpr std::size_t block_laenge = 64;
-constexpr std::size_t muster_laenge = 512;
+constexpr std::size_t gruppe_laenge = 4 * block_laenge;
 
-// The masks of the key string, repeated: a whole number of key strings,
-// near 512 bytes, and one block beyond them, so that the masks of every
-// block lie in one piece; one more block leaves room for whole-block copies
-// while they are laid. `pos` is where the masks of the next block start;
-// it runs below `periode` and moves on by one block at a time.
+// The masks of the key string, repeated from its start for one group of
+// blocks beyond its end: the masks of a group lie in one piece wherever in
+// the key string it starts. One more block leaves room for whole-block
+// copies while they are laid. `periode` is the length of the key string,
+// after which the masks repeat; `pos` is where the masks of the next block
+// start: below `periode`, or up to three blocks beyond it after the last
+// whole blocks of a text. Pattern and text thus take little of the cache.
 struct lage {
-  alignas(block_laenge)
-      std::array<unsigned char, muster_laenge + (2 * block_laenge)> muster;
+  alignas(block_laenge) std::array<unsigned char, laenge_max + gruppe_laenge +
+                                                      block_laenge> muster;
   std::size_t periode = 0;
   std::size_t pos = 0;
 };
@@ -242,10 +244,9 @@ void muster_legen(lage& g, const char* schluessel_text, std::size_t l,
       muster[j] = maske(static_cast<unsigned char>(schluessel_text[j]));
     }
   }
-  g.periode = muster_laenge / l * l;
-  const std::size_t bis = std::min(g.periode, (t + block_laenge - 1) /
-                                                  block_laenge * block_laenge) +
-                          block_laenge;
+  g.periode = l;
+  const std::size_t bis = std::min(
+      l + gruppe_laenge, (t + block_laenge - 1) / block_laenge * block_laenge);
   // The masks are doubled up to a whole number of key strings that covers a
   // block; from there on each block is a copy of the one that far back.
   const std::size_t abstand = (block_laenge + l - 1) / l * l;
@@ -273,11 +274,12 @@ void stueck_umsetzen(const unsigned char* muster, const char* ein, char* aus,
   std::memcpy(aus, stueck.data(), n);
 }
 
-// Where the masks of the block after the one at `pos` start: one block on,
-// or as far back as the masks repeat. The loops keep this position in a
-// local, since every byte they store might otherwise alias `lage`.
-std::size_t weiter(std::size_t pos, std::size_t periode) {
-  pos += block_laenge;
+// Where the masks of the bytes a step on from `pos` start, for a step that
+// is `schritt` bytes past a whole number of key strings: that far on, or one
+// key string back from there. The loops keep this position in a local,
+// since every byte they store might otherwise alias `lage`.
+std::size_t weiter(std::size_t pos, std::size_t periode, std::size_t schritt) {
+  pos += schritt;
   return pos >= periode ? pos - periode : pos;
 }
 
@@ -285,12 +287,16 @@ std::size_t weiter(std::size_t pos, std::size_t periode) {
 std::size_t bloecke_schlicht(lage& g, const char* ein, char* aus,
                              std::size_t t) {
   const std::size_t ende = t / block_laenge * block_laenge;
+  if (ende == 0) {
+    return 0;
+  }
   const std::size_t periode = g.periode;
+  const std::size_t schritt = block_laenge % periode;
   const unsigned char* const muster = g.muster.data();
   std::size_t pos = g.pos;
   for (std::size_t k = 0; k < ende; k += block_laenge) {
     stueck_umsetzen(muster + pos, ein + k, aus + k, block_laenge);
-    pos = weiter(pos, periode);
+    pos = weiter(pos, periode, schritt);
   }
   g.pos = pos;
   return ende;
@@ -303,10 +309,31 @@ std::size_t bloecke_schlicht(lage& g, const char* ein, char* aus,
 // not be read before they are written.
 constexpr std::size_t strom_ab = std::size_t{8} << 20U;
 
+// The n bytes at `ein` into `aus` with the masks from `m` on, 32 at a time.
+template <bool strom, std::size_t n>
+__attribute__((target("avx2"), always_inline)) inline void vektoren(
+    const unsigned char* m, const char* ein, char* aus) {
+#pragma GCC unroll 8
+  for (std::size_t j = 0; j < n; j += 32) {
+    const __m256i w = _mm256_xor_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + j)),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + j)));
+    auto* ziel = reinterpret_cast<__m256i*>(aus + j);
+    if constexpr (strom) {
+      _mm256_stream_si256(ziel, w);
+    } else {
+      _mm256_storeu_si256(ziel, w);
+    }
+  }
+}
+
 // The whole blocks with 32-byte vectors, on processors that have them. The
 // loop stands here once more rather than being shared with the plain one:
 // plain code cannot take in a body compiled for AVX2, which would then be a
-// call per block.
+// call per block. It moves on a group of blocks at a time, so that the
+// position's wrap costs little beside the loads and stores; the last blocks
+// take the masks that follow the group before them, which lie in one piece
+// too.
 template <bool strom>
 __attribute__((target("avx2"))) std::size_t bloecke_avx2(lage& g,
                                                          const char* ein,
@@ -314,25 +341,17 @@ __attribute__((target("avx2"))) std::size_t bloecke_avx2(lage& g,
                                                          std::size_t t) {
   const std::size_t ende = t / block_laenge * block_laenge;
   const std::size_t periode = g.periode;
+  const std::size_t schritt = gruppe_laenge % periode;
   const unsigned char* const muster = g.muster.data();
   std::size_t pos = g.pos;
-  for (std::size_t k = 0; k < ende; k += block_laenge) {
-    const unsigned char* m = muster + pos;
-    const __m256i a = _mm256_xor_si256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + k)),
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m)));
-    const __m256i b = _mm256_xor_si256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + k + 32)),
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + 32)));
-    auto* ziel = reinterpret_cast<__m256i*>(aus + k);
-    if constexpr (strom) {
-      _mm256_stream_si256(ziel, a);
-      _mm256_stream_si256(ziel + 1, b);
-    } else {
-      _mm256_storeu_si256(ziel, a);
-      _mm256_storeu_si256(ziel + 1, b);
-    }
-    pos = weiter(pos, periode);
+  std::size_t k = 0;
+  for (; ende - k >= gruppe_laenge; k += gruppe_laenge) {
+    vektoren<strom, gruppe_laenge>(muster + pos, ein + k, aus + k);
+    pos = weiter(pos, periode, schritt);
+  }
+  for (; k < ende; k += block_laenge) {
+    vektoren<strom, block_laenge>(muster + pos, ein + k, aus + k);
+    pos += block_laenge;
   }
   if constexpr (strom) {
     _mm_sfence();
@@ -354,7 +373,7 @@ std::size_t schnell(lage& g, const char* ein, char* aus, std::size_t t) {
   const std::size_t vorlauf =
       (32 - reinterpret_cast<std::uintptr_t>(aus) % 32) % 32;
   stueck_umsetzen(g.muster.data(), ein, aus, vorlauf);
-  g.pos = vorlauf;
+  g.pos = vorlauf % g.periode;
   return vorlauf +
          bloecke_avx2<true>(g, ein + vorlauf, aus + vorlauf, t - vorlauf);
 }
