@@ -23,6 +23,9 @@ def main():
         check=True, capture_output=True, text=True)
     daten = json.loads(lauf.stdout)
     median = {b["run_name"]: b for b in daten["benchmarks"] if b.get("aggregate_name") == "median"}
+    if not median:
+        # A single repetition reports its runs without aggregates.
+        median = {b["run_name"]: b for b in daten["benchmarks"] if b.get("run_type") == "iteration"}
     # Interleaved runs come in any order; the table keeps one.
     median = dict(sorted(median.items(), key=lambda p: (p[0].split("/")[0], int(p[0].split("/")[1])
                                                         if "/" in p[0] else 0)))
@@ -39,8 +42,8 @@ def main():
         v = zeit["kopie/" + groesse] / zeit["binaer/" + groesse]
         print("- binaere Form bei %s Bytes: %.2f-mal memcpy (Ziel: %.1f)" % (groesse, v, ziel))
     kontext = daten["context"]
-    print("- %d CPUs, %.0f MHz, %s" % (kontext["num_cpus"], kontext["mhz_per_cpu"],
-                                     kontext.get("library_build_type", "")))
+    print("- %d CPUs, %.0f MHz; Benchmark-Bibliothek gebaut als %s" % (
+        kontext["num_cpus"], kontext["mhz_per_cpu"], kontext.get("library_build_type", "?")))
     return 0
 
 
