@@ -225,7 +225,7 @@ constexpr std::size_t gruppe_laenge = 4 * block_laenge;
 // copies while they are laid. `periode` is the length of the key string,
 // after which the masks repeat; `pos` is where the masks of the next block
 // start: below `periode`, or up to three blocks beyond it after the last
-// whole blocks of a text. Pattern and text thus take little of the cache.
+// whole blocks of a text. Kept this short, the pattern is quickly laid.
 struct lage {
   alignas(block_laenge) std::array<unsigned char, laenge_max + gruppe_laenge +
                                                       block_laenge> muster;
