@@ -192,28 +192,15 @@ void umgekehrt_kopieren(char* nach, const char* von, std::size_t n) {
   }
 }
 
-// Builds the key string of a password of l bytes (1 to 255) in `umkehr`,
-// which holds l bytes, using `kopf` (n bytes) and `schwanz` (l - n bytes) for
-// the head and tail parts: the reversed password goes into `umkehr`, the
-// head part into `kopf` (reversed for l > 2), the first l - n reversed bytes
-// into `schwanz`, and then head and tail together into `umkehr`. For l > 2
-// both parts end up reversed where they stand; for one or two bytes the
-// head part keeps its order.
-void schluessel(const char* passwort, std::size_t l, char* umkehr, char* kopf,
-                char* schwanz) {
-  const auto n = static_cast<std::size_t>(passwort_liste[l]);
-  const std::size_t m = l - n;
-  umgekehrt_kopieren(umkehr, passwort, l);
-  if (l > 2) {
-    umgekehrt_kopieren(kopf, passwort, n);
-  } else {
-    std::memcpy(kopf, passwort, n);
-  }
-  if (m > 0) {
-    std::memcpy(schwanz, umkehr, m);
-  }
-  std::memcpy(umkehr, kopf, n);
-  std::memcpy(umkehr + n, schwanz, m);
+// Builds the key string of a password in `schluessel_text`, which holds
+// n + m bytes: the head part, the password's first n bytes at `kopf`,
+// reversed, and behind it the tail part, its other m bytes at `schwanz`,
+// reversed too. The head part of a password of one or two bytes is a single
+// byte, which reversing leaves as it is.
+void schluessel(const char* kopf, std::size_t n, const char* schwanz,
+                std::size_t m, char* schluessel_text) {
+  umgekehrt_kopieren(schluessel_text, kopf, n);
+  umgekehrt_kopieren(schluessel_text + n, schwanz, m);
 }
 
 constexpr std::size_t block_laenge = 64;
@@ -232,6 +219,13 @@ struct lage {
   std::size_t periode = 0;
   std::size_t pos = 0;
 };
+
+// Where in the pattern's storage a key string may stand while its masks are
+// laid: behind the place of the first masks, in bytes that only the
+// pattern's repetitions overwrite, once every mask has been taken from it.
+constexpr std::size_t schluessel_platz = gruppe_laenge;
+static_assert(schluessel_platz >= laenge_max &&
+              schluessel_platz + laenge_max <= sizeof(lage::muster));
 
 // The masks for a text of t bytes: only as far as the text reaches.
 void muster_legen(lage& g, const char* schluessel_text, std::size_t l,
@@ -387,9 +381,8 @@ std::size_t schnell(lage&, const char*, char*, std::size_t) { return 0; }
 // Writes text byte i XOR the mask of key byte i mod l to aus[i], for i below
 // t. Each block is read whole before it is written, which keeps aus == ein
 // safe.
-void umsetzen(const char* schluessel_text, std::size_t l, const char* ein,
-              char* aus, std::size_t t) {
-  lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
+void umsetzen(lage& g, const char* schluessel_text, std::size_t l,
+              const char* ein, char* aus, std::size_t t) {
   muster_legen(g, schluessel_text, l, t);
   std::size_t i = schnell(g, ein, aus, t);
   i += bloecke_schlicht(g, ein + i, aus + i, t - i);
@@ -436,9 +429,14 @@ std::int32_t pwd(const char* password, const char* text, char* out) {
     if (schwanz.p == nullptr) {
       return -1;
     }
-    schluessel(password, l, umkehr.p, kopf.p, schwanz.p);
+    // The head and tail blocks take the password's two parts, from which
+    // the key string is built in the reversal block.
+    std::memcpy(kopf.p, password, n);
+    std::memcpy(schwanz.p, password + n, l - n);
+    schluessel(kopf.p, n, schwanz.p, l - n, umkehr.p);
   }
-  umsetzen(umkehr.p, l, text, out, t);
+  lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
+  umsetzen(g, umkehr.p, l, text, out, t);
   out[t] = '\0';
   return static_cast<std::int32_t>(std::strlen(out));
 }
@@ -465,11 +463,13 @@ bool pwd(std::string_view password, std::span<const char> text,
     }
     return true;
   }
-  // Every byte that the key schedule reads, it has written first.
-  std::array<char, laenge_max> umkehr;
-  std::array<char, laenge_max> kopf;
-  std::array<char, laenge_max> schwanz;
-  schluessel(password.data(), l, umkehr.data(), kopf.data(), schwanz.data());
-  umsetzen(umkehr.data(), l, ein, aus, t);
+  // The key string is built straight from the password's two parts, in the
+  // pattern's own storage: the call touches no further memory for it.
+  const auto n = static_cast<std::size_t>(passwort_liste[l]);
+  lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
+  char* const schluessel_text =
+      reinterpret_cast<char*>(g.muster.data() + schluessel_platz);
+  schluessel(password.data(), n, password.data() + n, l - n, schluessel_text);
+  umsetzen(g, schluessel_text, l, ein, aus, t);
   return true;
 }
