@@ -3,6 +3,7 @@
 //
 // Input: two bytes that choose the password length (0 to 300), the password
 // (a zero byte in it stands for 0x80, so it keeps its length), then the text.
+// The text's bytes also choose a stream position and the cuts of a stream.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pwd.hpp"
 
@@ -32,6 +34,53 @@ std::string c_form(const std::string& passwort, const std::string& text,
   std::string aus(text.size() + 1 + reserve, fuell);
   r = pwd(passwort.c_str(), text.c_str(), aus.data());
   return aus;
+}
+
+// The text as a stream at a position taken from its last bytes, once in one
+// call and once in pieces, cut where its first bytes say and applied last
+// piece first through a laid key: both must give the same bytes, and the
+// same as the stream's start under a position of 0 with that many bytes of
+// text before it.
+void stuecke_pruefen(const std::string& passwort, const std::string& alles) {
+  const std::size_t n = alles.size();
+  std::uint64_t stelle = 0;
+  for (std::size_t k = n - std::min<std::size_t>(n, 8); k < n; ++k) {
+    stelle = (stelle << 8U) | static_cast<unsigned char>(alles[k]);
+  }
+  std::string ganz(n, '\x55');
+  pruefe(pwd_bytes(passwort.data(), passwort.size(), stelle, alles.data(), n,
+                   ganz.data()) == 0,
+         "pwd_bytes nimmt gueltige Puffer an");
+
+  const std::size_t l = std::max<std::size_t>(passwort.size(), 1);
+  const std::size_t vorn = static_cast<unsigned>(stelle % l);
+  const std::string laenger = std::string(vorn, '\x33') + alles;
+  std::string ab_null(laenger.size(), '\0');
+  pruefe(pwd(std::string_view(passwort), std::span<const char>(laenger),
+             std::span<char>(ab_null)) &&
+             ab_null.compare(vorn, n, ganz) == 0,
+         "Stelle wirkt wie Text davor");
+
+  std::vector<std::size_t> schnitte = {0, n};
+  for (std::size_t k = 0; k + 1 < std::min<std::size_t>(n, 8); k += 2) {
+    const std::size_t wert =
+        static_cast<unsigned char>(alles[k]) |
+        (std::size_t{static_cast<unsigned char>(alles[k + 1])} << 8U);
+    schnitte.push_back(wert % (n + 1));
+  }
+  std::sort(schnitte.begin(), schnitte.end());
+  pwd_schluessel key;
+  pruefe(pwd_legen(key, passwort), "Schluessel wird gelegt");
+  std::string stueckweise = alles;
+  for (std::size_t k = schnitte.size() - 1; k > 0; --k) {
+    const std::size_t von = schnitte[k - 1];
+    const std::size_t laenge = schnitte[k] - von;
+    pruefe(pwd_anwenden(
+               key, std::span<const char>(stueckweise.data() + von, laenge),
+               std::span<char>(stueckweise.data() + von, laenge), stelle + von),
+           "Schluessel nimmt gueltige Puffer an");
+  }
+  pruefe(stueckweise == ganz, "Stuecke an ihrer Stelle gleich dem Ganzen");
 }
 
 }  // namespace
@@ -100,5 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten,
                  std::span<char>(zurueck)) &&
              zurueck == alles,
          "binaere Form: im selben Puffer und zurueck");
+  stuecke_pruefen(passwort, alles);
   return 0;
 }

@@ -1,7 +1,8 @@
-// The password cipher: key schedule, transform and the two call forms.
+// SPDX-License-Identifier: MIT
+// The password cipher: the public forms and the key schedule. The transform
+// that applies the key's mask pattern lives beside it (umsetzen.hpp).
 #include "pwd.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,22 +11,21 @@
 #include <functional>
 #include <limits>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#endif
+#include "umsetzen.hpp"
 
 #if defined(PWD_FEHLER_NAHT)
 // Test builds route the working memory through these functions, which can
 // refuse a chosen allocation and count what is obtained and released.
 void* pwd_naht_holen(std::size_t groesse);
 void pwd_naht_freigeben(void* block);
-// False to keep the transform on its plain path, to test that path too.
-bool pwd_naht_breit();
 #endif
 
 namespace {
 
-constexpr std::size_t laenge_max = 255;
+using pwd_innen::block_laenge;
+using pwd_innen::gruppe_laenge;
+using pwd_innen::laenge_max;
+using pwd_innen::muster_laenge;
 
 // Split point of every password length L: the first n bytes form the head
 // part, the other L - n the tail part. For L >= 3 the rule puts n strictly
@@ -52,9 +52,9 @@ constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
 // becomes 0x00, LF or CR. Values 0x03, 0x04, 0x07, 0x09, 0x0A and 0x0D are
 // left out, because they would turn TAB, LF or CR into 0x00, LF or CR.
 // Each selector bit adds a fixed pattern (0x0B for bit 0, 0x16 for bit 1)
-// onto 0x05, so the plain path computes the masks without a table lookup
-// and the compiler can take many bytes at a time. Like the table above, the
-// masks are part of the key schedule.
+// onto 0x05, so the masks are computed without a table lookup and the
+// compiler can take many bytes at a time. Like the table above, the masks
+// are part of the key schedule.
 constexpr std::array<unsigned char, 4> masken = {0x05, 0x0E, 0x13, 0x18};
 
 constexpr unsigned char maske(unsigned char schluesselbyte) {
@@ -98,72 +98,6 @@ struct block {
   char* p;
 };
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-
-// Whether the 32-byte vector unit may be used: where the processor has it.
-bool avx2_erlaubt() {
-#if defined(PWD_FEHLER_NAHT)
-  if (!pwd_naht_breit()) {
-    return false;
-  }
-#endif
-  static const bool da = static_cast<bool>(__builtin_cpu_supports("avx2"));
-  return da;
-}
-
-// The reversal of the n bytes (32 or more) at `von` into `nach`, 32 at a
-// time; the last piece overlaps the one before it.
-__attribute__((target("avx2"))) void umgekehrt_avx2(char* nach, const char* von,
-                                                    std::size_t n) {
-  const __m256i spiegel =
-      _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15,
-                       14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  for (std::size_t i = 0;; i += 32) {
-    i = std::min(i, n - 32);
-    const __m256i w = _mm256_loadu_si256(
-        reinterpret_cast<const __m256i*>(von + (n - i - 32)));
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(nach + i),
-        _mm256_permute4x64_epi64(_mm256_shuffle_epi8(w, spiegel), 0x4E));
-    if (i == n - 32) {
-      return;
-    }
-  }
-}
-
-// The masks of the l key bytes (32 or more), 32 at a time: the two low bits
-// of each pick its mask from a table. The last piece overlaps the one
-// before it.
-__attribute__((target("avx2"))) void masken_avx2(unsigned char* muster,
-                                                 const char* text,
-                                                 std::size_t l) {
-  const __m128i vier =
-      _mm_setr_epi8(static_cast<char>(masken[0]), static_cast<char>(masken[1]),
-                    static_cast<char>(masken[2]), static_cast<char>(masken[3]),
-                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  const __m256i tabelle = _mm256_broadcastsi128_si256(vier);
-  const __m256i zwei_bits = _mm256_set1_epi8(3);
-  for (std::size_t j = 0;; j += 32) {
-    j = std::min(j, l - 32);
-    const __m256i w =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + j));
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(muster + j),
-        _mm256_shuffle_epi8(tabelle, _mm256_and_si256(w, zwei_bits)));
-    if (j == l - 32) {
-      return;
-    }
-  }
-}
-
-#else
-
-bool avx2_erlaubt() { return false; }
-void umgekehrt_avx2(char*, const char*, std::size_t) {}
-void masken_avx2(unsigned char*, const char*, std::size_t) {}
-
-#endif
-
 // The eight bytes of a word in the opposite order.
 constexpr std::uint64_t umgedreht(std::uint64_t w) {
   w = ((w & 0x00FF00FF00FF00FFULL) << 8U) | ((w >> 8U) & 0x00FF00FF00FF00FFULL);
@@ -173,13 +107,8 @@ constexpr std::uint64_t umgedreht(std::uint64_t w) {
 }
 
 // String reversal: writes the n bytes of `von` to `nach` in reverse order,
-// 32 or eight at a time. The same as copying them and reversing them in
-// place.
+// eight at a time. The same as copying them and reversing them in place.
 void umgekehrt_kopieren(char* nach, const char* von, std::size_t n) {
-  if (n >= 32 && avx2_erlaubt()) {
-    umgekehrt_avx2(nach, von, n);
-    return;
-  }
   std::size_t i = 0;
   for (; n - i >= 8; i += 8) {
     std::uint64_t w = 0;
@@ -203,192 +132,102 @@ void schluessel(const char* kopf, std::size_t n, const char* schwanz,
   umgekehrt_kopieren(schluessel_text + n, schwanz, m);
 }
 
-constexpr std::size_t block_laenge = 64;
-constexpr std::size_t gruppe_laenge = 4 * block_laenge;
+// Lays the pattern of the key string of l bytes (see umsetzen.hpp) as far as
+// `bis`: the masks of the key bytes, then copies of them.
+void muster_legen(unsigned char* muster, const char* schluessel_text,
+                  std::size_t l, std::size_t bis) {
+  const std::size_t eigen = l < bis ? l : bis;
+  for (std::size_t j = 0; j < eigen; ++j) {
+    muster[j] = maske(static_cast<unsigned char>(schluessel_text[j]));
+  }
+  std::size_t fertig = eigen;
+  while (fertig < bis) {
+    const std::size_t stueck = fertig < bis - fertig ? fertig : bis - fertig;
+    std::memcpy(muster + fertig, muster, stueck);
+    fertig += stueck;
+  }
+}
 
-// The masks of the key string, repeated from its start for one group of
-// blocks beyond its end: the masks of a group lie in one piece wherever in
-// the key string it starts. One more block leaves room for whole-block
-// copies while they are laid. `periode` is the length of the key string,
-// after which the masks repeat; `pos` is where the masks of the next block
-// start: below `periode`, or up to three blocks beyond it after the last
-// whole blocks of a text. Kept this short, the pattern is quickly laid.
-struct lage {
-  alignas(block_laenge) std::array<unsigned char, laenge_max + gruppe_laenge +
-                                                      block_laenge> muster;
-  std::size_t periode = 0;
-  std::size_t pos = 0;
-};
+// How far the pattern must reach for t bytes from pattern position `start`.
+std::size_t reichweite(std::size_t l, std::size_t start, std::size_t t) {
+  const std::size_t ganz = l + gruppe_laenge + block_laenge;
+  if (t >= ganz) {
+    return ganz;
+  }
+  const std::size_t bis =
+      start + (t + block_laenge - 1) / block_laenge * block_laenge;
+  return bis < ganz ? bis : ganz;
+}
 
 // Where in the pattern's storage a key string may stand while its masks are
 // laid: behind the place of the first masks, in bytes that only the
 // pattern's repetitions overwrite, once every mask has been taken from it.
 constexpr std::size_t schluessel_platz = gruppe_laenge;
 static_assert(schluessel_platz >= laenge_max &&
-              schluessel_platz + laenge_max <= sizeof(lage::muster));
+              schluessel_platz + laenge_max <= muster_laenge);
 
-// The masks for a text of t bytes: only as far as the text reaches.
-void muster_legen(lage& g, const char* schluessel_text, std::size_t l,
-                  std::size_t t) {
-  unsigned char* const muster = g.muster.data();
-  if (l >= 32 && avx2_erlaubt()) {
-    masken_avx2(muster, schluessel_text, l);
-  } else {
-    for (std::size_t j = 0; j < l; ++j) {
-      muster[j] = maske(static_cast<unsigned char>(schluessel_text[j]));
+// Lays the pattern of a password of l bytes (1 to 255) as far as `bis`,
+// with the key string built in the pattern's own storage.
+void legen(unsigned char* muster, const char* passwort, std::size_t l,
+           std::size_t bis) {
+  const auto n = static_cast<std::size_t>(passwort_liste[l]);
+  char* const schluessel_text =
+      reinterpret_cast<char*>(muster + schluessel_platz);
+  schluessel(passwort, n, passwort + n, l - n, schluessel_text);
+  muster_legen(muster, schluessel_text, l, bis);
+}
+
+// A pattern on the stack, for a single call.
+struct lage {
+  alignas(block_laenge) std::array<unsigned char, muster_laenge> muster;
+};
+
+// Whether t bytes at `ein` and at `aus` overlap without being the same.
+bool schief(const void* ein, const void* aus, std::size_t t) {
+  const auto* a = static_cast<const char*>(ein);
+  const auto* b = static_cast<const char*>(aus);
+  const std::less<> vor;
+  return a != b && vor(b, a + t) && vor(a, b + t);
+}
+
+// The checks of the binary forms: false for a null pointer with a non-zero
+// length or buffers that overlap without being the same.
+bool puffer_gueltig(const void* text, std::size_t len, const void* out) {
+  return len == 0 ||
+         (text != nullptr && out != nullptr && !schief(text, out, len));
+}
+
+// Applies the pattern of a key string of l bytes (0: copies the text) to len
+// bytes at stream position `position`.
+void anwenden(const unsigned char* muster, std::size_t l,
+              std::uint64_t position, const void* text, std::size_t len,
+              void* out) {
+  if (len == 0) {
+    return;
+  }
+  if (l == 0) {
+    if (out != text) {
+      std::memcpy(out, text, len);
     }
+    return;
   }
-  g.periode = l;
-  const std::size_t bis = std::min(
-      l + gruppe_laenge, (t + block_laenge - 1) / block_laenge * block_laenge);
-  // The masks are doubled up to a whole number of key strings that covers a
-  // block; from there on each block is a copy of the one that far back.
-  const std::size_t abstand = (block_laenge + l - 1) / l * l;
-  const std::size_t verdoppelt = std::min(abstand, bis);
-  std::size_t fertig = l;
-  while (fertig < verdoppelt) {
-    const std::size_t stueck = std::min(fertig, verdoppelt - fertig);
-    std::memcpy(muster + fertig, muster, stueck);
-    fertig += stueck;
-  }
-  for (; fertig < bis; fertig += block_laenge) {
-    std::memcpy(muster + fertig, muster + fertig - abstand, block_laenge);
-  }
+  // The remainder is below 255, so it fits any size_t.
+  pwd_innen::umsetzen(muster, l, static_cast<unsigned>(position % l),
+                      static_cast<const char*>(text), static_cast<char*>(out),
+                      len);
 }
 
-// Changes the n bytes (at most one block) at `ein` into `aus` with the masks
-// from `muster` on, reading all of them before writing any.
-void stueck_umsetzen(const unsigned char* muster, const char* ein, char* aus,
-                     std::size_t n) {
-  std::array<unsigned char, block_laenge> stueck{};
-  std::memcpy(stueck.data(), ein, n);
-  for (std::size_t k = 0; k < block_laenge; ++k) {
-    stueck[k] ^= muster[k];
-  }
-  std::memcpy(aus, stueck.data(), n);
+// Layout of a laid key: the password length in the first word, the pattern
+// from byte 64 on, the whole of it laid.
+constexpr std::size_t muster_versatz = 64;
+static_assert(muster_versatz + muster_laenge <= sizeof(pwd_schluessel));
+
+unsigned char* muster_von(pwd_schluessel& key) {
+  return reinterpret_cast<unsigned char*>(key.innen) + muster_versatz;
 }
 
-// Where the masks of the bytes a step on from `pos` start, for a step that
-// is `schritt` bytes past a whole number of key strings: that far on, or one
-// key string back from there. The loops keep this position in a local,
-// since every byte they store might otherwise alias `lage`.
-std::size_t weiter(std::size_t pos, std::size_t periode, std::size_t schritt) {
-  pos += schritt;
-  return pos >= periode ? pos - periode : pos;
-}
-
-// The whole blocks among the first t bytes; returns how many bytes that was.
-std::size_t bloecke_schlicht(lage& g, const char* ein, char* aus,
-                             std::size_t t) {
-  const std::size_t ende = t / block_laenge * block_laenge;
-  if (ende == 0) {
-    return 0;
-  }
-  const std::size_t periode = g.periode;
-  const std::size_t schritt = block_laenge % periode;
-  const unsigned char* const muster = g.muster.data();
-  std::size_t pos = g.pos;
-  for (std::size_t k = 0; k < ende; k += block_laenge) {
-    stueck_umsetzen(muster + pos, ein + k, aus + k, block_laenge);
-    pos = weiter(pos, periode, schritt);
-  }
-  g.pos = pos;
-  return ende;
-}
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-
-// From this size on, a text that goes into another buffer is written past
-// the caches: it would not fit them anyway, and the target's lines then need
-// not be read before they are written.
-constexpr std::size_t strom_ab = std::size_t{8} << 20U;
-
-// The n bytes at `ein` into `aus` with the masks from `m` on, 32 at a time.
-template <bool strom, std::size_t n>
-__attribute__((target("avx2"), always_inline)) inline void vektoren(
-    const unsigned char* m, const char* ein, char* aus) {
-#pragma GCC unroll 8
-  for (std::size_t j = 0; j < n; j += 32) {
-    const __m256i w = _mm256_xor_si256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + j)),
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + j)));
-    auto* ziel = reinterpret_cast<__m256i*>(aus + j);
-    if constexpr (strom) {
-      _mm256_stream_si256(ziel, w);
-    } else {
-      _mm256_storeu_si256(ziel, w);
-    }
-  }
-}
-
-// The whole blocks with 32-byte vectors, on processors that have them. The
-// loop stands here once more rather than being shared with the plain one:
-// plain code cannot take in a body compiled for AVX2, which would then be a
-// call per block. It moves on a group of blocks at a time, so that the
-// position's wrap costs little beside the loads and stores; the last blocks
-// take the masks that follow the group before them, which lie in one piece
-// too.
-template <bool strom>
-__attribute__((target("avx2"))) std::size_t bloecke_avx2(lage& g,
-                                                         const char* ein,
-                                                         char* aus,
-                                                         std::size_t t) {
-  const std::size_t ende = t / block_laenge * block_laenge;
-  const std::size_t periode = g.periode;
-  const std::size_t schritt = gruppe_laenge % periode;
-  const unsigned char* const muster = g.muster.data();
-  std::size_t pos = g.pos;
-  std::size_t k = 0;
-  for (; ende - k >= gruppe_laenge; k += gruppe_laenge) {
-    vektoren<strom, gruppe_laenge>(muster + pos, ein + k, aus + k);
-    pos = weiter(pos, periode, schritt);
-  }
-  for (; k < ende; k += block_laenge) {
-    vektoren<strom, block_laenge>(muster + pos, ein + k, aus + k);
-    pos += block_laenge;
-  }
-  if constexpr (strom) {
-    _mm_sfence();
-  }
-  g.pos = pos;
-  return ende;
-}
-
-// As many bytes as the vector unit takes on; 0 where it is missing.
-std::size_t schnell(lage& g, const char* ein, char* aus, std::size_t t) {
-  if (t < block_laenge || !avx2_erlaubt()) {
-    return 0;
-  }
-  if (ein == aus || t < strom_ab) {
-    return bloecke_avx2<false>(g, ein, aus, t);
-  }
-  // Streamed stores want a 32-byte aligned target: the bytes before the
-  // first such address go on their own.
-  const std::size_t vorlauf =
-      (32 - reinterpret_cast<std::uintptr_t>(aus) % 32) % 32;
-  stueck_umsetzen(g.muster.data(), ein, aus, vorlauf);
-  g.pos = vorlauf % g.periode;
-  return vorlauf +
-         bloecke_avx2<true>(g, ein + vorlauf, aus + vorlauf, t - vorlauf);
-}
-
-#else
-
-std::size_t schnell(lage&, const char*, char*, std::size_t) { return 0; }
-
-#endif
-
-// Writes text byte i XOR the mask of key byte i mod l to aus[i], for i below
-// t. Each block is read whole before it is written, which keeps aus == ein
-// safe.
-void umsetzen(lage& g, const char* schluessel_text, std::size_t l,
-              const char* ein, char* aus, std::size_t t) {
-  muster_legen(g, schluessel_text, l, t);
-  std::size_t i = schnell(g, ein, aus, t);
-  i += bloecke_schlicht(g, ein + i, aus + i, t - i);
-  if (i < t) {
-    stueck_umsetzen(g.muster.data() + g.pos, ein + i, aus + i, t - i);
-  }
+const unsigned char* muster_von(const pwd_schluessel& key) {
+  return reinterpret_cast<const unsigned char*>(key.innen) + muster_versatz;
 }
 
 // Length of a byte string, counting no further than `grenze`. The search
@@ -436,40 +275,71 @@ std::int32_t pwd(const char* password, const char* text, char* out) {
     schluessel(kopf.p, n, schwanz.p, l - n, umkehr.p);
   }
   lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
-  umsetzen(g, umkehr.p, l, text, out, t);
+  muster_legen(g.muster.data(), umkehr.p, l, reichweite(l, 0, t));
+  anwenden(g.muster.data(), l, 0, text, t, out);
   out[t] = '\0';
   return static_cast<std::int32_t>(std::strlen(out));
 }
 
-bool pwd(std::string_view password, std::span<const char> text,
-         std::span<char> out) {
-  const std::size_t l = password.size();
-  const std::size_t t = text.size();
-  const char* ein = text.data();
-  char* aus = out.data();
-  if (l > laenge_max || out.size() < t) {
-    return false;
+int pwd_bytes(const char* password, std::size_t password_len,
+              std::uint64_t position, const void* text, std::size_t len,
+              void* out) {
+  if (password_len > laenge_max || (password == nullptr && password_len != 0) ||
+      !puffer_gueltig(text, len, out)) {
+    return -1;
   }
-  if (t == 0) {
-    return true;
+  if (len == 0 || password_len == 0) {
+    anwenden(nullptr, 0, 0, text, len, out);
+    return 0;
   }
-  const std::less<> vor;
-  if (ein != aus && vor(aus, ein + t) && vor(ein, aus + t)) {
-    return false;
-  }
-  if (l == 0) {
-    if (aus != ein) {
-      std::memcpy(aus, ein, t);
-    }
-    return true;
-  }
-  // The key string is built straight from the password's two parts, in the
-  // pattern's own storage: the call touches no further memory for it.
-  const auto n = static_cast<std::size_t>(passwort_liste[l]);
   lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
-  char* const schluessel_text =
-      reinterpret_cast<char*>(g.muster.data() + schluessel_platz);
-  schluessel(password.data(), n, password.data() + n, l - n, schluessel_text);
-  umsetzen(g, schluessel_text, l, ein, aus, t);
-  return true;
+  legen(g.muster.data(), password, password_len,
+        reichweite(password_len, static_cast<unsigned>(position % password_len),
+                   len));
+  anwenden(g.muster.data(), password_len, position, text, len, out);
+  return 0;
+}
+
+int pwd_legen(pwd_schluessel* key, const char* password,
+              std::size_t password_len) {
+  if (key == nullptr || password_len > laenge_max ||
+      (password == nullptr && password_len != 0)) {
+    return -1;
+  }
+  std::memset(key->innen, 0, sizeof(key->innen));
+  key->innen[0] = password_len;
+  if (password_len != 0) {
+    legen(muster_von(*key), password, password_len,
+          password_len + gruppe_laenge + block_laenge);
+  }
+  return 0;
+}
+
+int pwd_anwenden(const pwd_schluessel* key, std::uint64_t position,
+                 const void* text, std::size_t len, void* out) {
+  if (key == nullptr || key->innen[0] > laenge_max ||
+      !puffer_gueltig(text, len, out)) {
+    return -1;
+  }
+  anwenden(muster_von(*key), static_cast<std::size_t>(key->innen[0]), position,
+           text, len, out);
+  return 0;
+}
+
+bool pwd(std::string_view password, std::span<const char> text,
+         std::span<char> out, std::uint64_t position) {
+  return out.size() >= text.size() &&
+         pwd_bytes(password.data(), password.size(), position, text.data(),
+                   text.size(), out.data()) == 0;
+}
+
+bool pwd_legen(pwd_schluessel& key, std::string_view password) {
+  return pwd_legen(&key, password.data(), password.size()) == 0;
+}
+
+bool pwd_anwenden(const pwd_schluessel& key, std::span<const char> text,
+                  std::span<char> out, std::uint64_t position) {
+  return out.size() >= text.size() &&
+         pwd_anwenden(&key, position, text.data(), text.size(), out.data()) ==
+             0;
 }

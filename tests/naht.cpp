@@ -11,6 +11,8 @@ struct zustand {
   std::vector<std::size_t> geholt;
   std::size_t freigegeben;
   bool breit = true;
+  std::size_t breit_gelaufen = 0;
+  std::size_t schlicht_gelaufen = 0;
 };
 
 zustand& stand() {
@@ -40,6 +42,11 @@ void* pwd_naht_holen(std::size_t groesse) {
 
 bool pwd_naht_breit() { return stand().breit; }
 
+void pwd_naht_pfad(bool breit) {
+  zustand& z = stand();
+  ++(breit ? z.breit_gelaufen : z.schlicht_gelaufen);
+}
+
 void pwd_naht_freigeben(void* block) {
   ++stand().freigegeben;
   std::free(block);
@@ -47,12 +54,16 @@ void pwd_naht_freigeben(void* block) {
 
 namespace naht {
 
-void zuruecksetzen(int fehler_bei) { stand() = {fehler_bei, 0, {}, 0, true}; }
+void zuruecksetzen(int fehler_bei) {
+  stand() = {fehler_bei, 0, {}, 0, true, 0, 0};
+}
 
 void breit(bool erlaubt) { stand().breit = erlaubt; }
 
 const std::vector<std::size_t>& geholt() { return stand().geholt; }
 
 std::size_t freigegeben() { return stand().freigegeben; }
+
+pfade gelaufen() { return {stand().breit_gelaufen, stand().schlicht_gelaufen}; }
 
 }  // namespace naht

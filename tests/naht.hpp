@@ -23,6 +23,14 @@ std::size_t freigegeben();
 // one (true after a reset); false keeps it on its plain path.
 void breit(bool erlaubt);
 
+// How many transforms took the vector path and how many the portable one
+// since the last reset.
+struct pfade {
+  std::size_t breit;
+  std::size_t schlicht;
+};
+pfade gelaufen();
+
 }  // namespace naht
 
 #endif

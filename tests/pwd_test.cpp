@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <random>
@@ -12,6 +13,8 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "pruefhilfe.hpp"
@@ -99,6 +102,41 @@ TEST_P(bekannt, c_form_schreibt_alle_bytes_und_misst_bis_zur_null) {
 TEST_P(bekannt, binaere_form_gibt_dieselben_bytes) {
   const vektor& v = GetParam();
   EXPECT_EQ(binaer(v.passwort, v.text), v.chiffrat);
+}
+
+// The vector's text as a stream cut into random pieces, each changed at its
+// position, in random order, through pwd_bytes and through a laid key.
+TEST_P(bekannt, stueckweise_an_ihrer_stelle_gibt_dieselben_bytes) {
+  const vektor& v = GetParam();
+  std::mt19937 g(startwert());
+  pwd_schluessel key;
+  ASSERT_TRUE(pwd_legen(key, v.passwort));
+  for (int runde = 0; runde < 20; ++runde) {
+    std::vector<std::size_t> schnitte = {0, v.text.size()};
+    for (std::size_t k = g() % 6; k > 0; --k) {
+      schnitte.push_back(g() % (v.text.size() + 1));
+    }
+    std::sort(schnitte.begin(), schnitte.end());
+    std::vector<std::size_t> reihe(schnitte.size() - 1);
+    for (std::size_t k = 0; k < reihe.size(); ++k) {
+      reihe[k] = k;
+    }
+    std::shuffle(reihe.begin(), reihe.end(), g);
+    std::string ueber_bytes(v.text.size(), '\x7e');
+    std::string ueber_schluessel = v.text;
+    for (const std::size_t k : reihe) {
+      const std::size_t von = schnitte[k];
+      const std::size_t n = schnitte[k + 1] - von;
+      ASSERT_EQ(pwd_bytes(v.passwort.data(), v.passwort.size(), von,
+                          v.text.data() + von, n, ueber_bytes.data() + von),
+                0);
+      ASSERT_TRUE(pwd_anwenden(
+          key, std::span<const char>(ueber_schluessel.data() + von, n),
+          std::span<char>(ueber_schluessel.data() + von, n), von));
+    }
+    EXPECT_EQ(ueber_bytes, v.chiffrat);
+    EXPECT_EQ(ueber_schluessel, v.chiffrat);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(vektoren, bekannt, testing::ValuesIn(vektoren_lesen()),
@@ -317,6 +355,140 @@ TEST(binaer, gleich_der_c_form_wo_beide_gelten) {
     const ergebnis e = c_form(passwort, text);
     EXPECT_EQ(binaer(passwort, text), e.puffer.substr(0, text.size()));
   }
+}
+
+// A stream position is the same as that many bytes of text before the
+// call: positions far beyond 2^32 too, and pieces of any size at any cut,
+// through every form that takes a position.
+TEST(strom, stelle_wirkt_wie_text_davor) {
+  std::mt19937 g(startwert());
+  for (int runde = 0; runde < 200; ++runde) {
+    const std::string passwort = zufall(g, g() % 256, 0, 255);
+    const std::size_t l = std::max<std::size_t>(passwort.size(), 1);
+    const std::string strom = zufall(g, 1 + g() % 3000, 0, 255);
+    const std::string ganz = binaer(passwort, strom);
+    const std::size_t von = g() % strom.size();
+    const std::size_t n = g() % (strom.size() - von + 1);
+    // Far out positions that fall on the same place of the key string.
+    const std::uint64_t weit =
+        von + l * ((std::uint64_t{1} << 40U) + g() % 1000);
+    pwd_schluessel key;
+    ASSERT_TRUE(pwd_legen(key, passwort));
+    for (const std::uint64_t stelle : {std::uint64_t{von}, weit}) {
+      std::string a(n, '\0');
+      ASSERT_EQ(pwd_bytes(passwort.data(), passwort.size(), stelle,
+                          strom.data() + von, n, a.data()),
+                0);
+      std::string b(strom.data() + von, n);
+      ASSERT_TRUE(pwd(std::string_view(passwort), std::span<const char>(b),
+                      std::span<char>(b), stelle));
+      std::string c(n, '\0');
+      ASSERT_TRUE(pwd_anwenden(key,
+                               std::span<const char>(strom.data() + von, n),
+                               std::span<char>(c), stelle));
+      const std::string erwartet = ganz.substr(von, n);
+      ASSERT_EQ(a, erwartet) << "L = " << passwort.size() << " von " << von;
+      ASSERT_EQ(b, erwartet) << "L = " << passwort.size() << " von " << von;
+      ASSERT_EQ(c, erwartet) << "L = " << passwort.size() << " von " << von;
+    }
+  }
+}
+
+TEST(strom, schluessel_ist_ein_wert_ohne_zustand) {
+  static_assert(std::is_trivially_copyable_v<pwd_schluessel>);
+  static_assert(sizeof(pwd_schluessel) == PWD_SCHLUESSEL_GROESSE);
+  pwd_schluessel key;
+  ASSERT_TRUE(pwd_legen(key, "tulpen"));
+  const pwd_schluessel kopie = key;
+  std::string text = "Hallo Welt!";
+  ASSERT_TRUE(
+      pwd_anwenden(kopie, std::span<const char>(text), std::span<char>(text)));
+  EXPECT_EQ(text, "Fdibj3Y`iz$");
+  // Laid again from the same password, it holds the same bytes.
+  pwd_schluessel wieder;
+  std::memset(&wieder, 0x5a, sizeof(wieder));
+  ASSERT_TRUE(pwd_legen(wieder, "tulpen"));
+  EXPECT_EQ(std::memcmp(&wieder, &key, sizeof(key)), 0);
+}
+
+TEST(strom, weist_falsche_aufrufe_ab_und_schreibt_nichts) {
+  const std::string p256(256, 'p');
+  pwd_schluessel key;
+  std::memset(&key, 0x5a, sizeof(key));
+  const pwd_schluessel vorher = key;
+  EXPECT_LT(pwd_legen(&key, p256.data(), p256.size()), 0);
+  EXPECT_LT(pwd_legen(&key, nullptr, 3), 0);
+  EXPECT_LT(pwd_legen(nullptr, "k", 1), 0);
+  EXPECT_EQ(std::memcmp(&key, &vorher, sizeof(key)), 0);
+  EXPECT_FALSE(pwd_legen(key, p256));
+
+  ASSERT_EQ(pwd_legen(&key, "k", 1), 0);
+  std::string puffer = "0123456789";
+  const std::string alt = puffer;
+  char* const p = puffer.data();
+  EXPECT_LT(pwd_bytes(p256.data(), p256.size(), 0, p, 4, p), 0);
+  EXPECT_LT(pwd_bytes(nullptr, 1, 0, p, 4, p), 0);
+  EXPECT_LT(pwd_bytes("k", 1, 0, nullptr, 4, p), 0);
+  EXPECT_LT(pwd_bytes("k", 1, 0, p, 4, nullptr), 0);
+  EXPECT_LT(pwd_bytes("k", 1, 0, p, 4, p + 3), 0);
+  EXPECT_LT(pwd_bytes("", 0, 0, p + 3, 4, p), 0);
+  EXPECT_LT(pwd_anwenden(&key, 0, p, 4, p + 1), 0);
+  EXPECT_LT(pwd_anwenden(&key, 0, nullptr, 4, p), 0);
+  EXPECT_LT(pwd_anwenden(nullptr, 0, p, 4, p), 0);
+  EXPECT_FALSE(pwd_anwenden(key, std::span<const char>(p, 4),
+                            std::span<char>(p + 4, 3)));
+  EXPECT_EQ(puffer, alt);
+  // Nothing to change, or an empty password, is no fault: a copy.
+  EXPECT_EQ(pwd_bytes(nullptr, 0, 7, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(pwd_anwenden(&key, 7, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(pwd_bytes(nullptr, 0, 7, p, 4, p + 4), 0);
+  EXPECT_EQ(puffer, "0123012389");
+  pwd_schluessel leer;
+  ASSERT_EQ(pwd_legen(&leer, nullptr, 0), 0);
+  EXPECT_EQ(pwd_anwenden(&leer, 3, p + 6, 4, p), 0);
+  EXPECT_EQ(puffer, "2389012389");
+}
+
+// Eight threads apply one key at once, each to its own piece of a 64 MiB
+// stream; together they give the bytes of one call on the whole.
+TEST(strom, acht_faeden_mit_einem_schluessel) {
+  const std::size_t gross = std::size_t{64} << 20U;
+  std::string text(gross, '\0');
+  for (std::size_t i = 0; i < gross; ++i) {
+    text[i] = static_cast<char>((i * 2654435761U) >> 13U);
+  }
+  const std::string passwort =
+      "Acht F\xe4"
+      "den, ein Schl\xfcssel";
+  std::string ganz(gross, '\0');
+  ASSERT_TRUE(pwd(std::string_view(passwort), std::span<const char>(text),
+                  std::span<char>(ganz)));
+  pwd_schluessel key;
+  ASSERT_TRUE(pwd_legen(key, passwort));
+  std::string stuecke(gross, '\0');
+  // Pieces of unequal length that start at odd places.
+  std::vector<std::size_t> schnitte = {0};
+  for (std::size_t k = 1; k < 8; ++k) {
+    schnitte.push_back(gross / 8 * k + k * 4099);
+  }
+  schnitte.push_back(gross);
+  std::vector<std::thread> faeden;
+  std::vector<int> erfolg(8, 0);
+  for (std::size_t k = 0; k < 8; ++k) {
+    faeden.emplace_back([&, k] {
+      const std::size_t von = schnitte[k];
+      const std::size_t n = schnitte[k + 1] - von;
+      erfolg[k] = pwd_anwenden(&key, von, text.data() + von, n,
+                               stuecke.data() + von) == 0
+                      ? 1
+                      : 0;
+    });
+  }
+  for (std::thread& f : faeden) {
+    f.join();
+  }
+  EXPECT_EQ(erfolg, std::vector<int>(8, 1));
+  EXPECT_TRUE(stuecke == ganz);
 }
 
 TEST(binaer, weist_falsche_puffer_ab_und_schreibt_nichts) {

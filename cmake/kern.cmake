@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: MIT
+# The cipher's sources, for the library and for the test build on the seam:
+# the public forms and the key schedule, the portable transform, the chooser,
+# and on x86 targets the AVX2 transform, the only file built for AVX2.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86|X86)$")
+  set(PWD_AVX2 ON)
+else()
+  set(PWD_AVX2 OFF)
+endif()
+
+function(pwd_kern ziel)
+  set(quelle ${PROJECT_SOURCE_DIR}/src)
+  target_sources(${ziel} PRIVATE ${quelle}/pwd.cpp ${quelle}/wahl.cpp
+                                 ${quelle}/umsetzen_schlicht.cpp)
+  if(PWD_AVX2)
+    target_sources(${ziel} PRIVATE ${quelle}/umsetzen_avx2.cpp)
+    if(MSVC)
+      set(schalter /arch:AVX2)
+    else()
+      set(schalter -mavx2)
+    endif()
+    set_source_files_properties(
+      ${quelle}/umsetzen_avx2.cpp TARGET_DIRECTORY ${ziel}
+      PROPERTIES COMPILE_OPTIONS ${schalter})
+    set_source_files_properties(
+      ${quelle}/wahl.cpp TARGET_DIRECTORY ${ziel}
+      PROPERTIES COMPILE_DEFINITIONS PWD_MIT_AVX2)
+  endif()
+endfunction()

@@ -1,0 +1,68 @@
+/* SPDX-License-Identifier: MIT */
+/* pwd: a password-keyed byte cipher whose change of every byte is its own
+ * inverse. Calling it again with the same password on the cipher text gives
+ * the text back; there is no separate decryption routine. This is the C
+ * interface, valid C99 and C++, for callers in any language.
+ *
+ * The cipher hides text from a casual glance only. It protects nothing
+ * against anyone who tries: do not use it to keep secrets. */
+#ifndef PWD_C_H
+#define PWD_C_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifndef PWD_EXPORT
+#define PWD_EXPORT
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Reads the NUL-terminated password (at most 255 bytes) and the
+ * NUL-terminated text of T bytes; writes the T changed bytes and a zero byte
+ * to `out`, which must hold T + 1 bytes and may be `text` itself. Returns the
+ * length of the string now in `out` (T unless a changed byte is zero).
+ * Returns -1, leaving `out` untouched, when working memory cannot be
+ * obtained, when the password is longer than 255 bytes, or when T is longer
+ * than 2^31 - 1 bytes. */
+PWD_EXPORT int32_t pwd(const char* password, const char* text, char* out);
+
+/* Binary-safe form: any bytes in password and text. Changes the `len` bytes
+ * at `text` into `out` as bytes `position` to `position + len - 1` of a
+ * stream: byte k takes the mask of key byte (position + k) mod L. Pieces of
+ * a stream, each given with its position, give exactly the bytes of one call
+ * on the whole. `out` may be `text` itself. Returns 0; a negative value,
+ * writing nothing, for a password longer than 255 bytes, a null pointer with
+ * a non-zero length, or `out` overlapping `text` without being the same.
+ * An empty password copies the text. */
+PWD_EXPORT int pwd_bytes(const char* password, size_t password_len,
+                         uint64_t position, const void* text, size_t len,
+                         void* out);
+
+/* A prepared key: laid once from a password, applied to any number of texts
+ * or to a stream in pieces. Fixed size, needs no heap memory, may be copied
+ * byte for byte; its contents are private to the library. */
+#define PWD_SCHLUESSEL_GROESSE 640
+typedef struct pwd_schluessel {
+  uint64_t innen[PWD_SCHLUESSEL_GROESSE / 8];
+} pwd_schluessel;
+
+/* Lays `key` from a password of `password_len` bytes (any bytes). Returns 0;
+ * a negative value, leaving `key` untouched, for a password longer than 255
+ * bytes or a null pointer. */
+PWD_EXPORT int pwd_legen(pwd_schluessel* key, const char* password,
+                         size_t password_len);
+
+/* Applies a laid key as pwd_bytes applies its password: the same bytes, the
+ * same rules. Only reads `key`, so many threads may apply one key at once,
+ * each to its own output. */
+PWD_EXPORT int pwd_anwenden(const pwd_schluessel* key, uint64_t position,
+                            const void* text, size_t len, void* out);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
