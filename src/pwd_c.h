@@ -9,8 +9,8 @@
 #ifndef PWD_C_H
 #define PWD_C_H
 
-#include <stddef.h>
-#include <stdint.h>
+#include <stddef.h> /* NOLINT(modernize-deprecated-headers): C */
+#include <stdint.h> /* NOLINT(modernize-deprecated-headers): C */
 
 #ifndef PWD_EXPORT
 #define PWD_EXPORT
@@ -45,7 +45,7 @@ PWD_EXPORT int pwd_bytes(const char* password, size_t password_len,
  * or to a stream in pieces. Fixed size, needs no heap memory, may be copied
  * byte for byte; its contents are private to the library. */
 #define PWD_SCHLUESSEL_GROESSE 640
-typedef struct pwd_schluessel {
+typedef struct pwd_schluessel { /* NOLINT(modernize-use-using): C */
   uint64_t innen[PWD_SCHLUESSEL_GROESSE / 8];
 } pwd_schluessel;
 

@@ -24,7 +24,7 @@ namespace {
 
 #if defined(PWD_MIT_AVX2)
 // Whether the processor and the operating system let programs use AVX2.
-bool avx2_da() {
+bool avx2_da() noexcept {
 #if defined(_MSC_VER)
   int info[4] = {};
   __cpuid(info, 0);
@@ -41,25 +41,28 @@ bool avx2_da() {
   return (info[1] & (1 << 5)) != 0;
 #else
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  return static_cast<bool>(__builtin_cpu_supports("avx2"));
 #endif
 }
 
 // Asked once, when the library is loaded. A call that comes before that
 // takes the portable path, which gives the same bytes.
 const bool avx2 = avx2_da();
-#endif
 
 bool breit() {
-#if defined(PWD_MIT_AVX2)
 #if defined(PWD_FEHLER_NAHT)
   if (!pwd_naht_breit()) {
     return false;
   }
 #endif
   return avx2;
-#else
-  return false;
+}
+#endif
+
+// Tells a test build which path a transform takes.
+void melden([[maybe_unused]] bool vektor) {
+#if defined(PWD_FEHLER_NAHT)
+  pwd_naht_pfad(vektor);
 #endif
 }
 
@@ -67,16 +70,14 @@ bool breit() {
 
 void umsetzen(const unsigned char* muster, std::size_t l, std::size_t start,
               const char* ein, char* aus, std::size_t t) {
-  const bool vektor = t >= block_laenge && breit();
-#if defined(PWD_FEHLER_NAHT)
-  pwd_naht_pfad(vektor);
-#endif
 #if defined(PWD_MIT_AVX2)
-  if (vektor) {
+  if (t >= block_laenge && breit()) {
+    melden(true);
     umsetzen_avx2(muster, l, start, ein, aus, t);
     return;
   }
 #endif
+  melden(false);
   umsetzen_schlicht(muster, l, start, ein, aus, t);
 }
 
