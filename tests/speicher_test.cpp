@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <span>
 #include <string>
@@ -130,6 +131,31 @@ TEST(umsetzung, breiter_und_schlichter_weg_schreiben_dieselben_bytes) {
   EXPECT_TRUE(pwd(std::string_view("tulpen"), std::span<const char>(b),
                   std::span<char>(b)));
   EXPECT_EQ(abweichung(a, b), a.size());
+}
+
+// The chooser takes the wide path exactly where it may: never when the seam
+// switches it off, nor on a processor without AVX2 (PWD_OHNE_AVX2 says the
+// tests run on one), and always for a whole block on x86 that has it.
+TEST(umsetzung, der_gewaehlte_weg_laeuft) {
+  const bool ohne = std::getenv("PWD_OHNE_AVX2") != nullptr;
+#if (defined(__x86_64__) || defined(__i386__)) && \
+    (defined(__GNUC__) || defined(__clang__))
+  const bool avx2 = !ohne && __builtin_cpu_supports("avx2") != 0;
+#else
+  const bool avx2 = false;
+#endif
+  std::string text(4096, 'x');
+  for (const bool erlaubt : {true, false}) {
+    naht::zuruecksetzen(0);
+    naht::breit(erlaubt);
+    ASSERT_TRUE(pwd(std::string_view("tulpen"), std::span<const char>(text),
+                    std::span<char>(text)));
+    const naht::pfade p = naht::gelaufen();
+    const bool breit = erlaubt && avx2;
+    EXPECT_EQ(p.breit, breit ? 1U : 0U) << "erlaubt " << erlaubt;
+    EXPECT_EQ(p.schlicht, breit ? 0U : 1U) << "erlaubt " << erlaubt;
+  }
+  naht::zuruecksetzen(0);
 }
 
 }  // namespace
