@@ -137,7 +137,7 @@ TEST(umsetzung, breiter_und_schlichter_weg_schreiben_dieselben_bytes) {
 // switches it off, nor on a processor without AVX2 (PWD_OHNE_AVX2 says the
 // tests run on one), and always for a whole block on x86 that has it.
 TEST(umsetzung, der_gewaehlte_weg_laeuft) {
-  const bool ohne = std::getenv("PWD_OHNE_AVX2") != nullptr;
+  [[maybe_unused]] const bool ohne = std::getenv("PWD_OHNE_AVX2") != nullptr;
 #if (defined(__x86_64__) || defined(__i386__)) && \
     (defined(__GNUC__) || defined(__clang__))
   const bool avx2 = !ohne && __builtin_cpu_supports("avx2") != 0;
