@@ -21,6 +21,8 @@ void* pwd_naht_holen(std::size_t groesse);
 void pwd_naht_freigeben(void* block);
 // False to keep the transform on its plain path, to test that path too.
 bool pwd_naht_breit();
+// Told at every choice between the wide and the plain path which one it is.
+void pwd_naht_pfad(bool breit);
 #endif
 
 namespace {
@@ -81,6 +83,14 @@ void freigeben(void* block) {
   pwd_naht_freigeben(block);
 #else
   std::free(block);
+#endif
+}
+
+// The path a step takes, true for the vector unit's; a test build records
+// it.
+void pfad([[maybe_unused]] bool breit) {
+#if defined(PWD_FEHLER_NAHT)
+  pwd_naht_pfad(breit);
 #endif
 }
 
@@ -177,9 +187,11 @@ constexpr std::uint64_t umgedreht(std::uint64_t w) {
 // place.
 void umgekehrt_kopieren(char* nach, const char* von, std::size_t n) {
   if (n >= 32 && avx2_erlaubt()) {
+    pfad(true);
     umgekehrt_avx2(nach, von, n);
     return;
   }
+  pfad(false);
   std::size_t i = 0;
   for (; n - i >= 8; i += 8) {
     std::uint64_t w = 0;
@@ -232,8 +244,10 @@ void muster_legen(lage& g, const char* schluessel_text, std::size_t l,
                   std::size_t t) {
   unsigned char* const muster = g.muster.data();
   if (l >= 32 && avx2_erlaubt()) {
+    pfad(true);
     masken_avx2(muster, schluessel_text, l);
   } else {
+    pfad(false);
     for (std::size_t j = 0; j < l; ++j) {
       muster[j] = maske(static_cast<unsigned char>(schluessel_text[j]));
     }
@@ -357,8 +371,10 @@ __attribute__((target("avx2"))) std::size_t bloecke_avx2(lage& g,
 // As many bytes as the vector unit takes on; 0 where it is missing.
 std::size_t schnell(lage& g, const char* ein, char* aus, std::size_t t) {
   if (t < block_laenge || !avx2_erlaubt()) {
+    pfad(false);
     return 0;
   }
+  pfad(true);
   if (ein == aus || t < strom_ab) {
     return bloecke_avx2<false>(g, ein, aus, t);
   }
@@ -374,7 +390,10 @@ std::size_t schnell(lage& g, const char* ein, char* aus, std::size_t t) {
 
 #else
 
-std::size_t schnell(lage&, const char*, char*, std::size_t) { return 0; }
+std::size_t schnell(lage&, const char*, char*, std::size_t) {
+  pfad(false);
+  return 0;
+}
 
 #endif
 

@@ -11,6 +11,7 @@ struct zustand {
   std::vector<std::size_t> geholt;
   std::size_t freigegeben;
   bool breit = true;
+  naht::wege gegangen{0, 0};
 };
 
 zustand& stand() {
@@ -40,6 +41,11 @@ void* pwd_naht_holen(std::size_t groesse) {
 
 bool pwd_naht_breit() { return stand().breit; }
 
+void pwd_naht_pfad(bool breit) {
+  naht::wege& w = stand().gegangen;
+  ++(breit ? w.breit : w.schlicht);
+}
+
 void pwd_naht_freigeben(void* block) {
   ++stand().freigegeben;
   std::free(block);
@@ -47,12 +53,16 @@ void pwd_naht_freigeben(void* block) {
 
 namespace naht {
 
-void zuruecksetzen(int fehler_bei) { stand() = {fehler_bei, 0, {}, 0, true}; }
+void zuruecksetzen(int fehler_bei) {
+  stand() = {fehler_bei, 0, {}, 0, true, {0, 0}};
+}
 
 void breit(bool erlaubt) { stand().breit = erlaubt; }
 
 const std::vector<std::size_t>& geholt() { return stand().geholt; }
 
 std::size_t freigegeben() { return stand().freigegeben; }
+
+wege gegangen() { return stand().gegangen; }
 
 }  // namespace naht

@@ -1,6 +1,7 @@
 // Test seam of the cipher: a test build obtains and releases every block of
 // working memory through it, which counts them and can refuse one chosen
-// allocation, and it can keep the transform off the vector unit.
+// allocation, and it can keep the transform off the vector unit and counts
+// which path each step took.
 #ifndef PWD_TESTS_NAHT_HPP
 #define PWD_TESTS_NAHT_HPP
 
@@ -22,6 +23,14 @@ std::size_t freigegeben();
 // Whether the transform may use the processor's vector unit, where it has
 // one (true after a reset); false keeps it on its plain path.
 void breit(bool erlaubt);
+
+// How often, since the last reset, a step of key schedule or transform took
+// the vector unit's path and how often the plain one.
+struct wege {
+  std::size_t breit;
+  std::size_t schlicht;
+};
+wege gegangen();
 
 }  // namespace naht
 
