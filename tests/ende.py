@@ -202,10 +202,10 @@ FAELLE = [
                 b"kein Platz mehr auf dem Datentraeger\r\n"),
     # The first write of the program is the first block of pwdtest.txt (its
     # transcript waits in the pipe's buffer); the second fails, the ones
-    # after it would succeed.
-    Fall("datei_schreiben_scheitert_einmal", strace="write:error=ENOSPC:when=2", status=1,
-         stdout=STANDARD, datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE)),
-         nur_posix=NUR_POSIX_EINGRIFF,
+    # after it would succeed. The close fails as well, later.
+    Fall("datei_schreiben_scheitert_einmal", strace="write:error=ENOSPC:when=2",
+         schliessfehler="EIO", status=1, stdout=STANDARD,
+         datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE)), nur_posix=NUR_POSIX_EINGRIFF,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
                 b"kein Platz mehr auf dem Datentraeger\r\n"),
     # The close fails after every write went through: the file is whole.
@@ -353,10 +353,15 @@ def beobachten(fall, programm, vor, version, o):
             env[k.encode()] = v
         if fall.naht:
             env[b"PWD_NAHT_FEHLER"] = fall.naht.encode()
-        if fall.schliessfehler:
-            env[b"LD_PRELOAD"] = os.fsencode(o.schliessfehler)
-            env[b"PWD_SCHLIESSFEHLER"] = fall.schliessfehler.encode()
         befehl = []
+        vorladen = []
+        if fall.schliessfehler:
+            env[b"PWD_SCHLIESSFEHLER"] = fall.schliessfehler.encode()
+            if fall.strace:
+                # For the program only, not for strace.
+                vorladen = ["-E", "LD_PRELOAD=" + o.schliessfehler]
+            else:
+                env[b"LD_PRELOAD"] = os.fsencode(o.schliessfehler)
         if fall.ausgabe in HUELLE:
             befehl += ["sh", "-c", HUELLE[fall.ausgabe], "sh"]
         if fall.fremd:
@@ -372,6 +377,7 @@ def beobachten(fall, programm, vor, version, o):
             asan = env.get(b"ASAN_OPTIONS", b"")
             env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
             befehl += ["strace", "-qq", "-o", os.devnull, "-e", "inject=" + fall.strace]
+            befehl += vorladen
         befehl = [os.fsencode(a) for a in befehl + shlex.split(vor)]
         befehl += [os.fsencode(programm)] + fall.args
         try:
