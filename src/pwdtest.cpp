@@ -438,8 +438,8 @@ int lauf(int argc, char** argv, kanal& konsole, kanal& fehler) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed standard stream is written to no more: what was meant for it is
-  // lost, which standard output reports at the end.
+  // A closed standard stream is not written to. Lost output is reported at
+  // the end like any other; lost diagnostics leave the exit status alone.
   const auto offen = plattform::standardkanaele();
   kanal konsole{stdout, offen[1] ? 0 : EBADF};
   kanal fehler{stderr, offen[2] ? 0 : EBADF};
