@@ -4,6 +4,7 @@
 #ifndef PWD_PLATTFORM_HPP
 #define PWD_PLATTFORM_HPP
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace plattform {
@@ -25,6 +29,24 @@ inline bool binaer_konsole() {
 #else
   return true;
 #endif
+}
+
+// Which of standard input, output and error were open at start. One that
+// was closed is held by /dev/null from then on, so that no file the program
+// opens takes its number and receives what was meant for that stream; the
+// program must not write to it. Windows gives a file no such number.
+inline std::array<bool, 3> standardkanaele() {
+  std::array<bool, 3> offen{true, true, true};
+#if !defined(_WIN32)
+  for (int nr = 0; nr < 3; ++nr) {
+    if (fcntl(nr, F_GETFD) == -1) {
+      // The lowest free number, which is this one: the ones below are open.
+      offen[static_cast<std::size_t>(nr)] = false;
+      (void)open("/dev/null", nr == 0 ? O_RDONLY : O_WRONLY);
+    }
+  }
+#endif
+  return offen;
 }
 
 // Creates or truncates the file `name` for reading and writing, in binary

@@ -91,12 +91,16 @@ struct kanal {
   int fehler;
 };
 
+// A stream that writes line by line passes on each line as it ends, and
+// fwrite reports the whole count even when that write fails: only the
+// stream's error flag tells. Every call therefore asks it too.
 void roh(kanal& k, std::string_view s) {
   if (k.fehler != 0 || s.empty()) {
     return;
   }
   errno = 0;
-  if (std::fwrite(s.data(), 1, s.size(), k.datei) != s.size()) {
+  if (std::fwrite(s.data(), 1, s.size(), k.datei) != s.size() ||
+      std::ferror(k.datei) != 0) {
     k.fehler = errno != 0 ? errno : EIO;
   }
 }
@@ -117,7 +121,7 @@ void schreibe(kanal& k, std::string_view s) {
 bool abschliessen(kanal& k) {
   if (k.fehler == 0) {
     errno = 0;
-    if (std::fflush(k.datei) != 0) {
+    if (std::fflush(k.datei) != 0 || std::ferror(k.datei) != 0) {
       k.fehler = errno != 0 ? errno : EIO;
     }
   }
@@ -169,18 +173,17 @@ std::string_view grund(int nr) {
 }
 
 // Writes one diagnostic line to standard error, after what standard output
-// holds so far, so that both appear in order on a console.
+// holds so far, so that both appear in order on a console. A failure of
+// that flush counts like any other lost output.
 void melde(kanal& konsole, kanal& fehler,
            std::initializer_list<std::string_view> teile) {
-  if (konsole.fehler == 0) {
-    (void)std::fflush(konsole.datei);
-  }
+  abschliessen(konsole);
   schreibe(fehler, "pwdtest: ");
   for (const std::string_view teil : teile) {
     schreibe(fehler, teil);
   }
   schreibe(fehler, "\n");
-  (void)std::fflush(fehler.datei);
+  abschliessen(fehler);
 }
 
 // A command-line argument as it may be shown in a diagnostic: printable
@@ -435,8 +438,11 @@ int lauf(int argc, char** argv, kanal& konsole, kanal& fehler) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kanal konsole{stdout, 0};
-  kanal fehler{stderr, 0};
+  // A closed standard stream is not written to. Lost output is reported at
+  // the end like any other; lost diagnostics leave the exit status alone.
+  const auto offen = plattform::standardkanaele();
+  kanal konsole{stdout, offen[1] ? 0 : EBADF};
+  kanal fehler{stderr, offen[2] ? 0 : EBADF};
   int status = 1;
   // Always true where streams have no text mode.
   // cppcheck-suppress knownConditionTrueFalse

@@ -5,22 +5,34 @@ its exit status, standard output, standard error and pwdtest.txt byte for
 byte with what the reference model (referenz.py) says they must be.
 
     ende.py --programm PWDTEST --naht PWDTEST_NAHT --version X.Y.Z
-            [--vor "COMMAND ..."] [--windows]
+            [--vor "COMMAND ..."] [--windows] [--schliessfehler LIB]
 
 --vor puts a command before every run (an emulator, or Valgrind); --windows
 leaves out the cases that a Windows program cannot be given; --vergleich
 runs every case with a second pair of programs as well (the native build
-beside a cross build) and requires the same bytes from both.
+beside a cross build) and requires the same bytes from both;
+--schliessfehler names the library that makes the close of pwdtest.txt fail.
+
+Failures are made to happen for real: a full disk (/dev/full), closed
+streams, a terminal that has hung up, a write that fails once (injected by
+strace), a refused access (as the unprivileged user nobody when run as
+root), a failing close (the preloaded library). A case whose means is
+missing here is left out with its reason.
 """
 
 import argparse
 import concurrent.futures
 import dataclasses
+import errno
 import os
+import pty
+import select
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
+import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import referenz as ref  # noqa: E402
@@ -35,6 +47,8 @@ HILFE_FEHLT = b"Hilfe mit: pwdtest --hilfe\r\n"
 # and it has no /dev/full.
 NUR_POSIX_BYTES = "Windows uebergibt Argumente als UTF-16-Text"
 NUR_POSIX_VOLL = "Windows hat kein /dev/full"
+NUR_POSIX_TERMINAL = "unter Wine kein Pseudoterminal"
+NUR_POSIX_EINGRIFF = "strace, Benutzerwechsel und vorgeladene Bibliotheken nur unter POSIX"
 
 
 @dataclasses.dataclass
@@ -47,8 +61,16 @@ class Fall:
     stderr: bytes = b""
     datei: object = FEHLT
     vorher: object = None  # None, bytes, "verzeichnis" or "voll"
-    stdout_voll: bool = False
+    # Where standard output and standard error go: "" two pipes; "voll"
+    # stdout to /dev/full; "zu" stdout closed, "fehler_zu" stderr closed;
+    # "eins" both into one pipe and "terminal" both to one pseudo-terminal
+    # (the bytes read from it count as stdout, stderr stays empty);
+    # "aufgelegt" stdout to a terminal that has hung up (SIGHUP ignored).
+    ausgabe: str = ""
     naht: str = ""  # PWD_NAHT_FEHLER for the seam build, "" for the real one
+    strace: str = ""  # a failure injected by strace, e.g. "write:error=EIO:when=2"
+    schliessfehler: str = ""  # the errno that the close of pwdtest.txt reports
+    fremd: bool = False  # run as a user who may not write the directory
     nur_posix: str = ""
 
 
@@ -80,7 +102,21 @@ def bis(text, marke):
     return text[: text.index(marke) + len(marke)]
 
 
+def anfang_von(ganz):
+    """pwdtest.txt ends where a write failed: a beginning of the whole file,
+    and not all of it."""
+    def pruefen(inhalt):
+        assert len(inhalt) < len(ganz), "ganze Datei"
+        assert ganz.startswith(inhalt), "kein Anfang, Abweichung bei %d" % (
+            erste_abweichung(inhalt, ganz))
+    return pruefen
+
+
 STANDARD = ref.transcript(ref.DEFAULT_PASSWORD)
+ERSTE_ZEILE = b"\r\nSchreibe pwdtest.txt... Bitte warten...\r\n"
+VERZEICHNIS = b"pwdtest: pwdtest.txt kann nicht angelegt werden: ist ein Verzeichnis\r\n"
+AUSGABE_EIO = b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Ein-/Ausgabefehler\r\n"
+AUSGABE_ZU = b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Datei nicht geoeffnet\r\n"
 KURZ = b"abc"
 ALLE_BYTES = bytes(range(1, 256))
 
@@ -115,6 +151,13 @@ FAELLE = [
     Fall("hilfe", args=[b"--hilfe"], stdout=hilfe_pruefen),
     Fall("hilfe_kurz", args=[b"-h", b"--unsinn"], stdout=hilfe_pruefen),
     Fall("version", args=[b"--version"], stdout=b"pwdtest %s\r\n"),
+    # Help and version win over the lengths, which are checked later.
+    Fall("hilfe_vor_zu_langem_wert", args=[b"--passwort=" + b"p" * 300, b"--hilfe"],
+         stdout=hilfe_pruefen),
+    Fall("version_vor_zu_langer_umgebung", args=[b"--version"],
+         env={"PWDTEST_QUELLE": b"q" * 300}, stdout=b"pwdtest %s\r\n"),
+    Fall("falsches_argument_vor_hilfe", args=[b"--unsinn", b"--hilfe"],
+         **fehler(b"unbekannte Option '--unsinn'")),
     Fall("unbekannte_option", args=[b"--unsinn"], **fehler(b"unbekannte Option '--unsinn'")),
     Fall("abgekuerzte_option", args=[b"--pass=x"], **fehler(b"unbekannte Option '--pass=x'")),
     Fall("kurze_option", args=[b"-x"], **fehler(b"unbekannte Option '-x'")),
@@ -123,6 +166,8 @@ FAELLE = [
     Fall("lange_option_wird_gekuerzt", args=[b"--" + b"y" * 100],
          **fehler(b"unbekannte Option '--" + b"y" * 62 + b"...'")),
     Fall("argument", args=[b"datei.txt"], **fehler(b"unerwartetes Argument 'datei.txt'")),
+    Fall("argument_mit_leerzeichen_und_rueckstrich", args=[b"mein text\\datei"],
+         **fehler(b"unerwartetes Argument 'mein text\\x5cdatei'")),
     Fall("einzelner_strich", args=[b"-"], **fehler(b"unerwartetes Argument '-'")),
     Fall("argument_nach_ende", args=[b"--", b"--hilfe"],
          **fehler(b"unerwartetes Argument '--hilfe'")),
@@ -136,16 +181,63 @@ FAELLE = [
     Fall("umgebung_256", env={"PWDTEST_PASSWORT": b"p" * 256},
          **zu_lang(b"PWDTEST_PASSWORT", 256)),
     Fall("datei_ist_verzeichnis", vorher="verzeichnis", status=1, stdout=STANDARD,
-         datei=UNVERAENDERT,
-         stderr=b"pwdtest: pwdtest.txt kann nicht angelegt werden: ist ein Verzeichnis\r\n"),
+         datei=UNVERAENDERT, stderr=VERZEICHNIS),
+    # The diagnostic arrives between the transcript's lines where it was made.
+    Fall("datei_ist_verzeichnis_ein_kanal", vorher="verzeichnis", ausgabe="eins", status=1,
+         stdout=ERSTE_ZEILE + VERZEICHNIS + STANDARD[len(ERSTE_ZEILE):],
+         datei=UNVERAENDERT),
+    Fall("datei_ist_verzeichnis_terminal", vorher="verzeichnis", ausgabe="terminal",
+         status=1, stdout=ERSTE_ZEILE + VERZEICHNIS + STANDARD[len(ERSTE_ZEILE):],
+         datei=UNVERAENDERT, nur_posix=NUR_POSIX_TERMINAL),
+    Fall("datei_zugriff_verweigert", vorher=ALT, fremd=True, status=1, stdout=STANDARD,
+         datei=UNVERAENDERT, nur_posix=NUR_POSIX_EINGRIFF,
+         stderr=b"pwdtest: pwdtest.txt kann nicht angelegt werden: Zugriff verweigert\r\n"),
     Fall("datei_platte_voll", vorher="voll", status=1, stdout=STANDARD,
          datei=UNVERAENDERT, nur_posix=NUR_POSIX_VOLL,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
                 b"kein Platz mehr auf dem Datentraeger\r\n"),
-    Fall("ausgabe_platte_voll", stdout_voll=True, status=1, stdout=b"",
+    Fall("ausgabe_platte_voll", ausgabe="voll", status=1, stdout=b"",
          datei=ref.test_file(ref.DEFAULT_SOURCE), nur_posix=NUR_POSIX_VOLL,
          stderr=b"pwdtest: Standardausgabe konnte nicht geschrieben werden: "
                 b"kein Platz mehr auf dem Datentraeger\r\n"),
+    # The first write of the program is the first block of pwdtest.txt (its
+    # transcript waits in the pipe's buffer); the second fails, the ones
+    # after it would succeed. The close fails as well, later.
+    Fall("datei_schreiben_scheitert_einmal", strace="write:error=ENOSPC:when=2",
+         schliessfehler="EIO", status=1, stdout=STANDARD,
+         datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE)), nur_posix=NUR_POSIX_EINGRIFF,
+         stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
+                b"kein Platz mehr auf dem Datentraeger\r\n"),
+    # The close fails after every write went through: the file is whole.
+    Fall("datei_schliessen_scheitert", schliessfehler="EIO", status=1, stdout=STANDARD,
+         datei=ref.test_file(ref.DEFAULT_SOURCE), nur_posix=NUR_POSIX_EINGRIFF,
+         stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
+                b"Ein-/Ausgabefehler\r\n"),
+    Fall("datei_schliessen_nicht_erlaubt", schliessfehler="EPERM", args=[b"--quelle=abc"],
+         status=1, stdout=STANDARD, datei=ref.test_file(KURZ), nur_posix=NUR_POSIX_EINGRIFF,
+         stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
+                b"Vorgang nicht erlaubt\r\n"),
+    # A terminal that has hung up takes no byte: a terminal writes line by
+    # line, and the loss shows in the stream's error flag only.
+    Fall("terminal_aufgelegt", ausgabe="aufgelegt", status=1, stdout=b"",
+         datei=ref.test_file(ref.DEFAULT_SOURCE), stderr=AUSGABE_EIO,
+         nur_posix=NUR_POSIX_TERMINAL),
+    Fall("terminal_aufgelegt_hilfe", ausgabe="aufgelegt", args=[b"--hilfe"], status=1,
+         stdout=b"", stderr=AUSGABE_EIO, nur_posix=NUR_POSIX_TERMINAL),
+    Fall("terminal_aufgelegt_version", ausgabe="aufgelegt", args=[b"--version"], status=1,
+         stdout=b"", stderr=AUSGABE_EIO, nur_posix=NUR_POSIX_TERMINAL),
+    # The terminal takes the first line, then a write fails: nothing more
+    # reaches it but the diagnostic.
+    Fall("terminal_bricht_ab", ausgabe="terminal", strace="write:error=EIO:when=2",
+         status=1, stdout=b"\r\n" + AUSGABE_EIO, datei=ref.test_file(ref.DEFAULT_SOURCE),
+         nur_posix=NUR_POSIX_EINGRIFF),
+    # The flush before a diagnostic is the program's first write; it fails
+    # once, and the loss counts like any other.
+    Fall("ausgabe_scheitert_vor_meldung", vorher="verzeichnis", strace="write:error=EIO:when=1",
+         status=1, stdout=b"", datei=UNVERAENDERT, stderr=VERZEICHNIS + AUSGABE_EIO,
+         nur_posix=NUR_POSIX_EINGRIFF),
+    Fall("ausgabe_geschlossen", ausgabe="zu", status=1, stdout=b"", stderr=AUSGABE_ZU,
+         datei=ref.test_file(ref.DEFAULT_SOURCE)),
     # The seam build refuses allocation k. With the source "abc" passes 1 to
     # 3 take allocations 1-9, encrypting the demo 10-12, decrypting 13-15.
     Fall("speicher_erster_durchgang", naht="1", args=[b"--quelle=abc"], status=1,
@@ -163,10 +255,87 @@ FAELLE = [
          stdout=bis(STANDARD, b"Entschluesselung...\r\n"), datei=ref.test_file(KURZ),
          stderr=b"pwdtest: Entschluesselung gescheitert: kein Speicher\r\n"),
     Fall("speicher_reicht", naht="16", args=[b"--quelle=abc"], **lauf(source=KURZ)),
+    # With a standard stream closed, pwdtest.txt would get its number: what
+    # was meant for the stream while the file is open must not land in it.
+    Fall("ausgabe_geschlossen_speicher", naht="1", args=[b"--quelle=abc"], ausgabe="zu",
+         status=1, stdout=b"", datei=b"",
+         stderr=b"pwdtest: pwdtest.txt ist unvollstaendig: kein Speicher fuer das "
+                b"Passwort mit 1 Bytes\r\n" + AUSGABE_ZU),
+    Fall("fehler_geschlossen_speicher", naht="1", args=[b"--quelle=abc"],
+         ausgabe="fehler_zu", status=1, stdout=STANDARD, datei=b""),
 ]
 
+# The user who runs a case that must be refused access, when the suite runs
+# as root (root may write anywhere).
+FREMD = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+# Shell lines that close a standard stream or ignore SIGHUP, then start the
+# program.
+HUELLE = {"zu": 'exec "$@" >&-', "fehler_zu": 'exec "$@" 2>&-',
+          "aufgelegt": 'trap "" HUP; exec "$@"'}
 
-def beobachten(fall, programm, vor, version):
+
+def auslassen(fall, o):
+    """Why this case cannot run here, or ""."""
+    if o.windows and fall.nur_posix:
+        return fall.nur_posix
+    if fall.strace:
+        if o.vor:
+            return "strace zaehlt die Aufrufe des Programms, nicht die von --vor"
+        if not o.strace:
+            return "strace fehlt oder darf hier nicht verfolgen"
+    if fall.ausgabe == "fehler_zu" and not o.ohne_fehler:
+        return "mit geschlossener Standardfehlerausgabe startet --vor das Programm nicht"
+    if fall.schliessfehler and not o.schliessfehler:
+        return "keine Bibliothek fuer ein scheiterndes fclose (--schliessfehler)"
+    if fall.fremd and o.fremd is None:
+        return "als root ohne setpriv, oder nobody darf das Programm nicht starten"
+    return ""
+
+
+def pruefen_ob_moeglich(o):
+    """Finds out once whether strace may trace here, whether a case can run
+    as an unprivileged user, and whether the command of --vor runs the
+    program with standard error closed (Valgrind does not)."""
+    def geht(befehl):
+        try:
+            return subprocess.run(befehl, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, timeout=60).returncode == 0
+        except OSError:
+            return False
+    o.strace = bool(shutil.which("strace")) and geht(
+        ["strace", "-qq", "-o", os.devnull, "-e", "inject=getpid:retval=1", "true"])
+    vor = [os.fsencode(a) for a in shlex.split(o.vor)]
+    o.ohne_fehler = geht(["sh", "-c", HUELLE["fehler_zu"], "sh"] + vor + [o.programm, "--version"])
+    if os.geteuid() != 0:
+        o.fremd = []
+    elif shutil.which("setpriv") and geht(FREMD + vor + [o.programm, "--version"]):
+        o.fremd = FREMD
+    else:
+        o.fremd = None
+
+
+def terminal_lesen(leiter, prozess):
+    """Everything that arrives at the terminal until the program and every
+    copy of the other end are gone."""
+    daten = b""
+    while True:
+        bereit, _, _ = select.select([leiter], [], [], 300)
+        if not bereit:
+            prozess.kill()
+            raise TimeoutError("Terminal")
+        try:
+            stueck = os.read(leiter, 65536)
+        except OSError as e:
+            if e.errno != errno.EIO:
+                raise
+            break
+        if not stueck:
+            break
+        daten += stueck
+    return daten
+
+
+def beobachten(fall, programm, vor, version, o):
     """Runs one case and returns what it left: status, standard output,
     standard error, the state of pwdtest.txt and any other file it wrote."""
     with tempfile.TemporaryDirectory(prefix="pwdtest-") as ordner:
@@ -184,15 +353,37 @@ def beobachten(fall, programm, vor, version):
             env[k.encode()] = v
         if fall.naht:
             env[b"PWD_NAHT_FEHLER"] = fall.naht.encode()
-        befehl = [os.fsencode(a) for a in shlex.split(vor)]
+        befehl = []
+        vorladen = []
+        if fall.schliessfehler:
+            env[b"PWD_SCHLIESSFEHLER"] = fall.schliessfehler.encode()
+            if fall.strace:
+                # For the program only, not for strace.
+                vorladen = ["-E", "LD_PRELOAD=" + o.schliessfehler]
+            else:
+                env[b"LD_PRELOAD"] = os.fsencode(o.schliessfehler)
+        if fall.ausgabe in HUELLE:
+            befehl += ["sh", "-c", HUELLE[fall.ausgabe], "sh"]
+        if fall.fremd:
+            # The directory and the old file stay readable, but neither may
+            # be written.
+            befehl += o.fremd
+            os.chmod(ordner, 0o555)
+            if os.path.isfile(ziel):
+                os.chmod(ziel, 0o444)
+        if fall.strace:
+            # LeakSanitizer cannot work under strace; the other cases look
+            # for leaks.
+            asan = env.get(b"ASAN_OPTIONS", b"")
+            env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
+            befehl += ["strace", "-qq", "-o", os.devnull, "-e", "inject=" + fall.strace]
+            befehl += vorladen
+        befehl = [os.fsencode(a) for a in befehl + shlex.split(vor)]
         befehl += [os.fsencode(programm)] + fall.args
-        ausgabe = open("/dev/full", "wb") if fall.stdout_voll else subprocess.PIPE
         try:
-            r = subprocess.run(befehl, cwd=ordner, env=env, stdin=subprocess.DEVNULL,
-                               stdout=ausgabe, stderr=subprocess.PIPE, timeout=300)
+            r = starten(fall, befehl, ordner, env)
         finally:
-            if fall.stdout_voll:
-                ausgabe.close()
+            os.chmod(ordner, 0o700)
         if os.path.islink(ziel):
             datei = ("verweis", os.readlink(ziel))
         elif os.path.isdir(ziel):
@@ -202,8 +393,42 @@ def beobachten(fall, programm, vor, version):
                 datei = ("datei", f.read())
         else:
             datei = ("fehlt", None)
-        return {"status": r.returncode, "stdout": r.stdout or b"", "stderr": r.stderr,
+        return {"status": r.returncode, "stdout": r.stdout or b"", "stderr": r.stderr or b"",
                 "datei": datei, "sonst": sorted(set(os.listdir(ordner)) - {"pwdtest.txt"})}
+
+
+def starten(fall, befehl, ordner, env):
+    """Runs the command with its streams as the case wants them."""
+    lauf = dict(cwd=ordner, env=env, stdin=subprocess.DEVNULL)
+    if fall.ausgabe == "voll":
+        with open("/dev/full", "wb") as voll:
+            return subprocess.run(befehl, stdout=voll, stderr=subprocess.PIPE,
+                                  timeout=300, **lauf)
+    if fall.ausgabe == "eins":
+        return subprocess.run(befehl, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=300, **lauf)
+    if fall.ausgabe not in ("terminal", "aufgelegt"):
+        return subprocess.run(befehl, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=300, **lauf)
+    # A raw terminal, so that it passes every byte as it is.
+    leiter, geraet = pty.openpty()
+    tty.setraw(geraet)
+    try:
+        if fall.ausgabe == "aufgelegt":
+            os.close(leiter)
+            leiter = None
+            return subprocess.run(befehl, stdout=geraet, stderr=subprocess.PIPE,
+                                  timeout=300, **lauf)
+        prozess = subprocess.Popen(befehl, stdout=geraet, stderr=geraet, **lauf)
+        os.close(geraet)
+        geraet = None
+        daten = terminal_lesen(leiter, prozess)
+        prozess.wait(timeout=300)
+        return subprocess.CompletedProcess(befehl, prozess.returncode, daten, b"")
+    finally:
+        for ende in (leiter, geraet):
+            if ende is not None:
+                os.close(ende)
 
 
 def pruefen(fall, b, version):
@@ -234,6 +459,11 @@ def pruefen(fall, b, version):
             fehler_liste.append("pwdtest.txt angelegt")
     elif art != "datei":
         fehler_liste.append("pwdtest.txt: %s" % art)
+    elif callable(fall.datei):
+        try:
+            fall.datei(inhalt)
+        except AssertionError as e:
+            fehler_liste.append("pwdtest.txt: %r" % (e,))
     elif inhalt != fall.datei:
         fehler_liste.append("pwdtest.txt: %d Bytes statt %d, erste Abweichung bei %d"
                             % (len(inhalt), len(fall.datei), erste_abweichung(inhalt, fall.datei)))
@@ -263,6 +493,7 @@ def main():
     p.add_argument("--version", required=True)
     p.add_argument("--vor", default="")
     p.add_argument("--windows", action="store_true")
+    p.add_argument("--schliessfehler", help="Bibliothek, die fclose scheitern laesst")
     p.add_argument("--vergleich", nargs=2, metavar=("PROGRAMM", "NAHT"),
                    help="jeden Fall auch mit diesen Programmen laufen lassen und "
                         "Byte fuer Byte vergleichen")
@@ -274,12 +505,15 @@ def main():
     if o.vergleich and not all(os.path.exists(x) for x in o.vergleich):
         print("ausgelassen: %s fehlt, erst bauen" % " oder ".join(o.vergleich))
         return 77
+    if o.schliessfehler:
+        o.schliessfehler = os.path.abspath(o.schliessfehler)
+    pruefen_ob_moeglich(o)
 
     def ein_fall(f):
-        b = beobachten(f, o.naht if f.naht else o.programm, o.vor, o.version)
+        b = beobachten(f, o.naht if f.naht else o.programm, o.vor, o.version, o)
         fehler_liste = pruefen(f, b, o.version)
         if o.vergleich:
-            v = beobachten(f, o.vergleich[1] if f.naht else o.vergleich[0], "", o.version)
+            v = beobachten(f, o.vergleich[1] if f.naht else o.vergleich[0], "", o.version, o)
             fehler_liste += vergleichen(b, v)
         return fehler_liste
 
@@ -288,8 +522,9 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as pool:
         laeufe = {}
         for f in faelle:
-            if o.windows and f.nur_posix:
-                print("ausgelassen %s: %s" % (f.name, f.nur_posix))
+            grund = auslassen(f, o)
+            if grund:
+                print("ausgelassen %s: %s" % (f.name, grund))
                 ausgelassen += 1
                 continue
             laeufe[f.name] = pool.submit(ein_fall, f)

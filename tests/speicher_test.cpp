@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <span>
@@ -69,6 +70,68 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(i.param.name);
     });
 
+// A password longer than 255 bytes is refused before anything is obtained
+// or looked up: no block, and the output untouched.
+TEST(grenzen, zu_langes_passwort_holt_keinen_block) {
+  for (const std::size_t l : {256U, 257U, 300U, 100000U}) {
+    const std::string passwort(l, 'p');
+    std::string aus(6, '\x7e');
+    naht::zuruecksetzen(0);
+    EXPECT_EQ(pwd(passwort.c_str(), "Hallo", aus.data()), -1) << l;
+    EXPECT_EQ(naht::geholt().size(), 0U) << l;
+    EXPECT_EQ(aus, std::string(6, '\x7e')) << l;
+  }
+}
+
+// Whether this processor has the vector unit that the wide path needs.
+// PWD_OHNE_AVX2 says that the tests run on one without it, whatever an
+// emulator answers.
+bool hat_avx2() {
+  if (std::getenv("PWD_OHNE_AVX2") != nullptr) {
+    return false;
+  }
+#if (defined(__x86_64__) || defined(__i386__)) && \
+    (defined(__GNUC__) || defined(__clang__))
+  return static_cast<bool>(__builtin_cpu_supports("avx2"));
+#else
+  return false;
+#endif
+}
+
+// The transform takes the wide path only where the processor has the
+// vector unit and it is not switched off; the plain path otherwise.
+// The run prints which path it saw, so that a run on a processor without
+// the unit shows that the plain path was taken.
+TEST(umsetzung, nimmt_den_breiten_weg_nur_wo_er_erlaubt_ist) {
+  const std::string passwort(255, 'p');
+  const std::string text(1000, 't');
+  std::string aus(text.size(), '\0');
+  const auto lauf = [&](bool breit) {
+    naht::zuruecksetzen(0);
+    naht::breit(breit);
+    EXPECT_TRUE(pwd(std::string_view(passwort), std::span<const char>(text),
+                    std::span<char>(aus)));
+    const naht::pfade w = naht::gelaufen();
+    naht::breit(true);
+    return w;
+  };
+  const naht::pfade aus_geschaltet = lauf(false);
+  EXPECT_EQ(aus_geschaltet.breit, 0U);
+  EXPECT_GT(aus_geschaltet.schlicht, 0U);
+  const naht::pfade erlaubt = lauf(true);
+  std::printf("Vektoreinheit %s: %lu Schritte breit, %lu schlicht\n",
+              hat_avx2() ? "da" : "fehlt",
+              static_cast<unsigned long>(erlaubt.breit),
+              static_cast<unsigned long>(erlaubt.schlicht));
+  if (hat_avx2()) {
+    EXPECT_GT(erlaubt.breit, 0U);
+    EXPECT_EQ(erlaubt.schlicht, 0U);
+  } else {
+    EXPECT_EQ(erlaubt.breit, 0U);
+    EXPECT_GT(erlaubt.schlicht, 0U);
+  }
+}
+
 // Where two byte strings first differ (their length when they do not), so
 // that a failure does not print megabytes.
 std::size_t abweichung(const std::string& a, const std::string& b) {
@@ -131,31 +194,6 @@ TEST(umsetzung, breiter_und_schlichter_weg_schreiben_dieselben_bytes) {
   EXPECT_TRUE(pwd(std::string_view("tulpen"), std::span<const char>(b),
                   std::span<char>(b)));
   EXPECT_EQ(abweichung(a, b), a.size());
-}
-
-// The chooser takes the wide path exactly where it may: never when the seam
-// switches it off, nor on a processor without AVX2 (PWD_OHNE_AVX2 says the
-// tests run on one), and always for a whole block on x86 that has it.
-TEST(umsetzung, der_gewaehlte_weg_laeuft) {
-  [[maybe_unused]] const bool ohne = std::getenv("PWD_OHNE_AVX2") != nullptr;
-#if (defined(__x86_64__) || defined(__i386__)) && \
-    (defined(__GNUC__) || defined(__clang__))
-  const bool avx2 = !ohne && __builtin_cpu_supports("avx2") != 0;
-#else
-  const bool avx2 = false;
-#endif
-  std::string text(4096, 'x');
-  for (const bool erlaubt : {true, false}) {
-    naht::zuruecksetzen(0);
-    naht::breit(erlaubt);
-    ASSERT_TRUE(pwd(std::string_view("tulpen"), std::span<const char>(text),
-                    std::span<char>(text)));
-    const naht::pfade p = naht::gelaufen();
-    const bool breit = erlaubt && avx2;
-    EXPECT_EQ(p.breit, breit ? 1U : 0U) << "erlaubt " << erlaubt;
-    EXPECT_EQ(p.schlicht, breit ? 0U : 1U) << "erlaubt " << erlaubt;
-  }
-  naht::zuruecksetzen(0);
 }
 
 }  // namespace
