@@ -1,5 +1,6 @@
 // Speed of the cipher: the test driver's workload against a plain reference
-// loop, and the binary-safe form against memcpy of the same size.
+// loop, the binary-safe form and a laid key against memcpy of the same size,
+// and a stream in pieces against one call on the whole.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -111,8 +112,12 @@ void treiber_pwd(benchmark::State& state) { treiber<c_form>(state); }
 void treiber_referenz(benchmark::State& state) { treiber<referenz>(state); }
 
 // Source and target of n bytes in one allocation, both 64-byte aligned and
-// half a page apart beyond a whole page, so that neither routine meets the
-// slow case of addresses that agree in their low twelve bits.
+// a fixed distance apart: whole pages and half a page more, so that the two
+// never share the low twelve bits of their addresses. Every routine measured
+// at a size gets the same layout. It matters: glibc's memcpy takes many
+// times as long for some relative offsets (a target 16 bytes off the
+// source's alignment, for one), and a ratio taken in such a layout says
+// nothing about the cipher.
 struct puffer {
   explicit puffer(std::size_t n)
       : abstand(((n + 4095) / 4096) * 4096 + 2048), platz(abstand + n + 64) {
@@ -130,13 +135,19 @@ struct puffer {
   char* aus = nullptr;
 };
 
-// The binary-safe form into another buffer, or in place.
+// The password of a benchmark: the first range(1) bytes of the source.
+std::string_view passwort_von(const benchmark::State& state) {
+  return {quelle, static_cast<std::size_t>(state.range(1))};
+}
+
+// The binary-safe form, key schedule included, into another buffer or in
+// place.
 template <bool im_puffer>
 void binaer_form(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   puffer p(n);
   char* const ziel = im_puffer ? p.ein : p.aus;
-  const std::string_view passwort(quelle, text_laenge);
+  const std::string_view passwort = passwort_von(state);
   for (auto _ : state) {
     benchmark::DoNotOptimize(pwd(passwort, std::span<const char>(p.ein, n),
                                  std::span<char>(ziel, n)));
@@ -147,6 +158,46 @@ void binaer_form(benchmark::State& state) {
 
 void binaer(benchmark::State& state) { binaer_form<false>(state); }
 void binaer_im_puffer(benchmark::State& state) { binaer_form<true>(state); }
+
+// A key laid once, applied to n bytes at position 0.
+void schluessel(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  puffer p(n);
+  pwd_schluessel key;
+  if (!pwd_legen(key, passwort_von(state))) {
+    state.SkipWithError("Schluessel nicht gelegt");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pwd_anwenden(key, std::span<const char>(p.ein, n),
+                                          std::span<char>(p.aus, n)));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// A laid key applied to n bytes as a stream in pieces of range(2) bytes,
+// each at its position.
+void schluessel_stuecke(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const auto stueck = static_cast<std::size_t>(state.range(2));
+  puffer p(n);
+  pwd_schluessel key;
+  if (!pwd_legen(key, passwort_von(state))) {
+    state.SkipWithError("Schluessel nicht gelegt");
+    return;
+  }
+  for (auto _ : state) {
+    for (std::size_t von = 0; von < n; von += stueck) {
+      const std::size_t k = std::min(stueck, n - von);
+      benchmark::DoNotOptimize(
+          pwd_anwenden(key, std::span<const char>(p.ein + von, k),
+                       std::span<char>(p.aus + von, k), von));
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
 
 void kopie(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
@@ -161,11 +212,24 @@ void kopie(benchmark::State& state) {
 constexpr int64_t klein = 255;
 constexpr int64_t mittel = 16 << 10;
 constexpr int64_t gross = 64 << 20;
+constexpr int64_t kurz = 13;   // a password of a few words
+constexpr int64_t lang = 255;  // the longest password
+constexpr int64_t seite = 4 << 10;
 
 BENCHMARK(treiber_pwd);
 BENCHMARK(treiber_referenz);
-BENCHMARK(binaer)->Arg(klein)->Arg(mittel)->Arg(gross);
-BENCHMARK(binaer_im_puffer)->Arg(klein)->Arg(mittel)->Arg(gross);
+BENCHMARK(binaer)
+    ->Args({klein, lang})
+    ->Args({mittel, kurz})
+    ->Args({mittel, lang})
+    ->Args({gross, lang});
+BENCHMARK(binaer_im_puffer)->Args({klein, lang})->Args({mittel, lang});
+BENCHMARK(schluessel)
+    ->Args({klein, lang})
+    ->Args({mittel, kurz})
+    ->Args({mittel, lang})
+    ->Args({gross, lang});
+BENCHMARK(schluessel_stuecke)->Args({gross, lang, seite});
 BENCHMARK(kopie)->Arg(klein)->Arg(mittel)->Arg(gross);
 
 // The reference must give the routine's bytes, or the comparison is void.

@@ -1,5 +1,5 @@
-"""Runs the benchmark and prints its medians with the two ratios it is
-measured by, as a Markdown table.
+"""Runs the benchmark and prints its medians as a Markdown table, then the
+ratios the cipher is measured by, each beside its target.
 
     python3 bench/verhaeltnisse.py build/bench/bench/pwd_bench [--wiederholungen N]
 """
@@ -27,8 +27,8 @@ def main():
         # A single repetition reports its runs without aggregates.
         median = {b["run_name"]: b for b in daten["benchmarks"] if b.get("run_type") == "iteration"}
     # Interleaved runs come in any order; the table keeps one.
-    median = dict(sorted(median.items(), key=lambda p: (p[0].split("/")[0], int(p[0].split("/")[1])
-                                                        if "/" in p[0] else 0)))
+    median = dict(sorted(median.items(), key=lambda p: [p[0].split("/")[0]] +
+                         [int(x) for x in p[0].split("/")[1:]]))
     zeit = {name: b["real_time"] for name, b in median.items()}
     print("| Messung | Zeit (Median) | Durchsatz |")
     print("|---|---:|---:|")
@@ -36,11 +36,23 @@ def main():
         print("| %s | %.0f %s | %.2f GB/s |" % (name, b["real_time"], b["time_unit"],
                                              b.get("bytes_per_second", 0) / 1e9))
     print()
-    faktor = zeit["treiber_referenz"] / zeit["treiber_pwd"]
-    print("- Treiber-Last: %.2f-mal so schnell wie die Referenzschleife (Ziel: 3)" % faktor)
-    for groesse, ziel in (("67108864", 1.0), ("16384", 0.6)):
-        v = zeit["kopie/" + groesse] / zeit["binaer/" + groesse]
-        print("- binaere Form bei %s Bytes: %.2f-mal memcpy (Ziel: %.1f)" % (groesse, v, ziel))
+    # Each ratio is the other side's time over ours: above 1 means faster.
+    ziele = (
+        ("Treiber-Last (C-Form, 255 Aufrufe) / Referenzschleife", "treiber_referenz", "treiber_pwd", 6.0),
+        ("binaere Form 255 B, Passwort 255 B / memcpy 255 B", "kopie/255", "binaer/255/255", 0.3),
+        ("binaere Form 16 KiB, Passwort 13 B / memcpy 16 KiB", "kopie/16384", "binaer/16384/13", 0.8),
+        ("binaere Form 16 KiB, Passwort 255 B / memcpy 16 KiB", "kopie/16384", "binaer/16384/255", 0.8),
+        ("binaere Form 64 MiB / memcpy 64 MiB", "kopie/67108864", "binaer/67108864/255", 1.2),
+        ("gelegter Schluessel 255 B / memcpy 255 B", "kopie/255", "schluessel/255/255", 0.8),
+        ("gelegter Schluessel 16 KiB, Passwort 13 B / memcpy 16 KiB", "kopie/16384", "schluessel/16384/13", 1.0),
+        ("gelegter Schluessel 16 KiB, Passwort 255 B / memcpy 16 KiB", "kopie/16384", "schluessel/16384/255", 1.0),
+        ("64 MiB in Stuecken von 4 KiB / ein Aufruf", "schluessel/67108864/255",
+         "schluessel_stuecke/67108864/255/4096", 0.95),
+    )
+    for text, andere, unsere, ziel in ziele:
+        if andere in zeit and unsere in zeit:
+            v = zeit[andere] / zeit[unsere]
+            print("- %s: %.2f (Ziel: %.2f)%s" % (text, v, ziel, "" if v >= ziel else " VERFEHLT"))
     kontext = daten["context"]
     print("- %d CPUs, %.0f MHz; Benchmark-Bibliothek gebaut als %s" % (
         kontext["num_cpus"], kontext["mhz_per_cpu"], kontext.get("library_build_type", "?")))
