@@ -29,6 +29,12 @@ using puffer = std::array<char, puffer_groesse>;
 
 constexpr const char* dateiname = "pwdtest.txt";
 
+// The buffer of pwdtest.txt. The file holds at most 255 lines of 255 bytes
+// and CR LF, fewer bytes than this, so it reaches the disk in a single write
+// when it is closed.
+std::array<char, std::size_t{1} << 16U> dateipuffer;
+static_assert(sizeof(dateipuffer) > wert_max * (puffer_groesse + 1));
+
 // The text of every line of pwdtest.txt: 255 bytes of Latin-1 prose ending
 // in a blank.
 constexpr char beispieltext[] =
@@ -345,6 +351,8 @@ bool testdatei(const puffer& text, const puffer& quelle, puffer& passwort,
           {dateiname, " kann nicht angelegt werden: ", grund(nr)});
     return false;
   }
+  // Without the buffer the bytes are the same, in more writes.
+  (void)std::setvbuf(d.f, dateipuffer.data(), _IOFBF, dateipuffer.size());
   kanal k{d.f, 0};
   bool ganz = true;
   for (std::size_t i = 1; i <= std::strlen(quelle.data()); ++i) {
