@@ -26,6 +26,7 @@ using pwd_innen::block_laenge;
 using pwd_innen::gruppe_laenge;
 using pwd_innen::laenge_max;
 using pwd_innen::muster_laenge;
+using pwd_innen::platz_laenge;
 
 // Split point of every password length L: the first n bytes form the head
 // part, the other L - n the tail part. For L >= 3 the rule puts n strictly
@@ -55,7 +56,7 @@ constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
 // onto 0x05, so the masks are computed without a table lookup and the
 // compiler can take many bytes at a time. Like the table above, the masks
 // are part of the key schedule.
-constexpr std::array<unsigned char, 4> masken = {0x05, 0x0E, 0x13, 0x18};
+using pwd_innen::masken;
 
 constexpr unsigned char maske(unsigned char schluesselbyte) {
   const unsigned bit0 = schluesselbyte & 1U;
@@ -132,21 +133,30 @@ void schluessel(const char* kopf, std::size_t n, const char* schwanz,
   umgekehrt_kopieren(schluessel_text + n, schwanz, m);
 }
 
-// Lays the pattern of the key string of l bytes (see umsetzen.hpp) as far as
-// `bis`: the masks of the key bytes, then copies of them.
-void muster_legen(unsigned char* muster, const char* schluessel_text,
-                  std::size_t l, std::size_t bis) {
-  const std::size_t eigen = l < bis ? l : bis;
-  for (std::size_t j = 0; j < eigen; ++j) {
-    muster[j] = maske(static_cast<unsigned char>(schluessel_text[j]));
+}  // namespace
+
+unsigned char* pwd_innen::legen_schlicht(unsigned char* platz, const char* von,
+                                         std::size_t l, std::size_t versatz,
+                                         bool rueckwaerts,
+                                         std::size_t bis) noexcept {
+  // S twice, then copies of the whole key strings laid so far.
+  for (std::size_t j = 0; j < l; ++j) {
+    const unsigned char m =
+        maske(static_cast<unsigned char>(von[rueckwaerts ? l - 1 - j : j]));
+    platz[j] = m;
+    platz[j + l] = m;
   }
-  std::size_t fertig = eigen;
-  while (fertig < bis) {
-    const std::size_t stueck = fertig < bis - fertig ? fertig : bis - fertig;
-    std::memcpy(muster + fertig, muster, stueck);
+  const std::size_t ende = versatz + bis;
+  std::size_t fertig = 2 * l;
+  while (fertig < ende) {
+    const std::size_t stueck = fertig < ende - fertig ? fertig : ende - fertig;
+    std::memcpy(platz + fertig, platz, stueck);
     fertig += stueck;
   }
+  return platz + versatz;
 }
+
+namespace {
 
 // How far the pattern must reach for t bytes from pattern position `start`.
 std::size_t reichweite(std::size_t l, std::size_t start, std::size_t t) {
@@ -159,28 +169,19 @@ std::size_t reichweite(std::size_t l, std::size_t start, std::size_t t) {
   return bis < ganz ? bis : ganz;
 }
 
-// Where in the pattern's storage a key string may stand while its masks are
-// laid: behind the place of the first masks, in bytes that only the
-// pattern's repetitions overwrite, once every mask has been taken from it.
-constexpr std::size_t schluessel_platz = gruppe_laenge;
-static_assert(schluessel_platz >= laenge_max &&
-              schluessel_platz + laenge_max <= muster_laenge);
+// Room for a pattern on the stack, for a single call.
+struct lage {
+  alignas(block_laenge) std::array<unsigned char, platz_laenge> platz;
+};
 
 // Lays the pattern of a password of l bytes (1 to 255) as far as `bis`,
-// with the key string built in the pattern's own storage.
-void legen(unsigned char* muster, const char* passwort, std::size_t l,
-           std::size_t bis) {
+// straight from the password: reversed whole, it holds the reversed tail
+// part and then the reversed head part.
+unsigned char* aus_passwort(lage& g, const char* passwort, std::size_t l,
+                            std::size_t bis) noexcept {
   const auto n = static_cast<std::size_t>(passwort_liste[l]);
-  char* const schluessel_text =
-      reinterpret_cast<char*>(muster + schluessel_platz);
-  schluessel(passwort, n, passwort + n, l - n, schluessel_text);
-  muster_legen(muster, schluessel_text, l, bis);
+  return pwd_innen::legen(g.platz.data(), passwort, l, l - n, true, bis);
 }
-
-// A pattern on the stack, for a single call.
-struct lage {
-  alignas(block_laenge) std::array<unsigned char, muster_laenge> muster;
-};
 
 // Whether t bytes at `ein` and at `aus` overlap without being the same.
 bool schief(const void* ein, const void* aus, std::size_t t) {
@@ -275,8 +276,9 @@ std::int32_t pwd(const char* password, const char* text, char* out) {
     schluessel(kopf.p, n, schwanz.p, l - n, umkehr.p);
   }
   lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
-  muster_legen(g.muster.data(), umkehr.p, l, reichweite(l, 0, t));
-  anwenden(g.muster.data(), l, 0, text, t, out);
+  const unsigned char* const muster = pwd_innen::legen(
+      g.platz.data(), umkehr.p, l, 0, false, reichweite(l, 0, t));
+  anwenden(muster, l, 0, text, t, out);
   out[t] = '\0';
   return static_cast<std::int32_t>(std::strlen(out));
 }
@@ -293,10 +295,11 @@ int pwd_bytes(const char* password, std::size_t password_len,
     return 0;
   }
   lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
-  legen(g.muster.data(), password, password_len,
-        reichweite(password_len, static_cast<unsigned>(position % password_len),
-                   len));
-  anwenden(g.muster.data(), password_len, position, text, len, out);
+  const unsigned char* const muster = aus_passwort(
+      g, password, password_len,
+      reichweite(password_len, static_cast<unsigned>(position % password_len),
+                 len));
+  anwenden(muster, password_len, position, text, len, out);
   return 0;
 }
 
@@ -309,8 +312,10 @@ int pwd_legen(pwd_schluessel* key, const char* password,
   std::memset(key->innen, 0, sizeof(key->innen));
   key->innen[0] = password_len;
   if (password_len != 0) {
-    legen(muster_von(*key), password, password_len,
-          password_len + gruppe_laenge + block_laenge);
+    lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
+    std::memcpy(muster_von(*key),
+                aus_passwort(g, password, password_len, muster_laenge),
+                muster_laenge);
   }
   return 0;
 }

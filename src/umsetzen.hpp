@@ -5,6 +5,7 @@
 #ifndef PWD_UMSETZEN_HPP
 #define PWD_UMSETZEN_HPP
 
+#include <array>
 #include <cstddef>
 
 namespace pwd_innen {
@@ -20,23 +21,55 @@ constexpr std::size_t gruppe_laenge = 4 * block_laenge;
 // on reads no further than start + t rounded up to a whole block.
 constexpr std::size_t muster_laenge = laenge_max + gruppe_laenge + block_laenge;
 
+constexpr std::size_t breite = 32;
+
+// The four masks, which the two low bits of a key byte pick (see pwd.cpp).
+constexpr std::array<unsigned char, 4> masken = {0x05, 0x0E, 0x13, 0x18};
+
+// Room in which a pattern is laid: a key string's worth more than the
+// pattern itself, and a vector's worth behind it.
+constexpr std::size_t platz_laenge = laenge_max + muster_laenge + breite;
+
+// Lays the pattern of a key string of l bytes (1 to 255) in `platz`, which
+// holds platz_laenge bytes, as far as `bis` (at most muster_laenge), and
+// returns where it starts. The key string is the sequence S of the l bytes
+// at `von`, read backwards when `rueckwaerts` is set, turned `versatz`
+// bytes (below l) to the left: key byte j is S[(j + versatz) mod l]. Thus
+// the C-string form lays the key string that it built (forwards, versatz 0),
+// and the binary forms lay the key straight from the password: reversed
+// whole, it holds the reversed tail part and then the reversed head part,
+// so the key string begins at the tail part's length.
+unsigned char* legen(unsigned char* platz, const char* von, std::size_t l,
+                     std::size_t versatz, bool rueckwaerts,
+                     std::size_t bis) noexcept;
+
+// The same, a byte at a time, on every processor.
+unsigned char* legen_schlicht(unsigned char* platz, const char* von,
+                              std::size_t l, std::size_t versatz,
+                              bool rueckwaerts, std::size_t bis) noexcept;
+
+// The same with 32-byte vectors.
+unsigned char* legen_avx2(unsigned char* platz, const char* von, std::size_t l,
+                          std::size_t versatz, bool rueckwaerts,
+                          std::size_t bis) noexcept;
+
 // Writes ein[i] XOR muster[(start + i) mod l] to aus[i] for every i below t,
 // with start below l. `aus` is `ein` itself or does not overlap it. The
 // pattern holds at least min(l + gruppe_laenge + block_laenge, start + t
 // rounded up to a whole block) bytes.
 void umsetzen(const unsigned char* muster, std::size_t l, std::size_t start,
-              const char* ein, char* aus, std::size_t t);
+              const char* ein, char* aus, std::size_t t) noexcept;
 
 // The same, one byte block after the other, on every processor.
 void umsetzen_schlicht(const unsigned char* muster, std::size_t l,
                        std::size_t start, const char* ein, char* aus,
-                       std::size_t t);
+                       std::size_t t) noexcept;
 
 // The same with 32-byte vectors, where the processor has AVX2; built only
 // for x86 targets, with the compiler's AVX2 switch.
 void umsetzen_avx2(const unsigned char* muster, std::size_t l,
                    std::size_t start, const char* ein, char* aus,
-                   std::size_t t);
+                   std::size_t t) noexcept;
 
 }  // namespace pwd_innen
 

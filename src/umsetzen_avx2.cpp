@@ -5,6 +5,7 @@
 // compiled here for AVX2, could be taken for the whole program by the linker.
 #include <immintrin.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,79 +21,219 @@ namespace {
 // not be read before they are written.
 constexpr std::size_t strom_ab = std::size_t{8} << 20U;
 
-// The n bytes at `ein` into `aus` with the masks from `m` on, 32 at a time.
-template <bool strom, std::size_t n>
-inline void vektoren(const unsigned char* m, const char* ein, char* aus) {
-#pragma GCC unroll 8
-  for (std::size_t j = 0; j < n; j += 32) {
-    const __m256i w = _mm256_xor_si256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ein + j)),
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + j)));
-    auto* ziel = reinterpret_cast<__m256i*>(aus + j);
-    if constexpr (strom) {
-      _mm256_stream_si256(ziel, w);
-    } else {
-      _mm256_storeu_si256(ziel, w);
-    }
+__m256i lade(const void* p) noexcept {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// Text and masks of the 32 bytes at offset j, changed.
+__m256i vektor(const unsigned char* m, const char* ein,
+               std::size_t j) noexcept {
+  return _mm256_xor_si256(lade(ein + j), lade(m + j));
+}
+
+template <bool strom>
+void lege(char* aus, std::size_t j, __m256i w) noexcept {
+  auto* ziel = reinterpret_cast<__m256i*>(aus + j);
+  if constexpr (strom) {
+    _mm256_stream_si256(ziel, w);
+  } else {
+    _mm256_storeu_si256(ziel, w);
   }
 }
 
-// Changes the n bytes (below one block) at `ein` into `aus` with the masks
-// from `m` on, reading all of them before writing any.
-void stueck(const unsigned char* m, const char* ein, char* aus, std::size_t n) {
-  unsigned char s[block_laenge] = {};
-  std::memcpy(s, ein, n);
-  vektoren<false, block_laenge>(m, reinterpret_cast<const char*>(s),
-                                reinterpret_cast<char*>(s));
-  std::memcpy(aus, s, n);
+// The n bytes (1 to 31) at `ein` into `aus` with the masks from `m` on: two
+// pieces of the widest size that fits, the second ending with the text,
+// both read before either is written.
+template <typename stueck>
+void paar(const unsigned char* m, const char* ein, char* aus,
+          std::size_t n) noexcept {
+  stueck a{};
+  stueck b{};
+  stueck ma{};
+  stueck mb{};
+  __builtin_memcpy(&a, ein, sizeof(a));
+  __builtin_memcpy(&b, ein + n - sizeof(b), sizeof(b));
+  __builtin_memcpy(&ma, m, sizeof(ma));
+  __builtin_memcpy(&mb, m + n - sizeof(mb), sizeof(mb));
+  a ^= ma;
+  b ^= mb;
+  __builtin_memcpy(aus, &a, sizeof(a));
+  __builtin_memcpy(aus + n - sizeof(b), &b, sizeof(b));
 }
 
-// The whole blocks among the first t bytes from pattern position `pos` on;
-// returns the position of the masks that follow them. The loop moves on a
-// group of blocks at a time, so that the position's wrap costs little
-// beside the loads and stores; the last blocks take the masks that follow
-// the group before them, which lie in one piece too.
+void wenige(const unsigned char* m, const char* ein, char* aus,
+            std::size_t n) noexcept {
+  if (n >= 16) {
+    const __m128i a =
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ein)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(m)));
+    const __m128i b = _mm_xor_si128(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(ein + n - 16)),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + n - 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(aus), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(aus + n - 16), b);
+  } else if (n >= 8) {
+    paar<std::uint64_t>(m, ein, aus, n);
+  } else if (n >= 4) {
+    paar<std::uint32_t>(m, ein, aus, n);
+  } else if (n >= 2) {
+    paar<std::uint16_t>(m, ein, aus, n);
+  } else if (n == 1) {
+    aus[0] = static_cast<char>(ein[0] ^ static_cast<char>(m[0]));
+  }
+}
+
+// The n bytes (32 to 256) at `ein` into `aus` with the masks from `m` on:
+// up to eight vectors, the last one ending with the text, all read before
+// any is written.
 template <bool strom>
-std::size_t bloecke(const unsigned char* muster, std::size_t l, std::size_t pos,
-                    const char* ein, char* aus, std::size_t t) {
-  const std::size_t ende = t / block_laenge * block_laenge;
+void gruppe(const unsigned char* m, const char* ein, char* aus,
+            std::size_t n) noexcept {
+  const std::size_t ganze = (n - 1) / breite;  // before the last: 0 to 7
+  __m256i w[gruppe_laenge / breite - 1] = {};
+#pragma GCC unroll 8
+  for (std::size_t j = 0; j < gruppe_laenge / breite - 1; ++j) {
+    if (j < ganze) {
+      w[j] = vektor(m, ein, j * breite);
+    }
+  }
+  const __m256i letzt = vektor(m, ein, n - breite);
+#pragma GCC unroll 8
+  for (std::size_t j = 0; j < gruppe_laenge / breite - 1; ++j) {
+    if (j < ganze) {
+      lege<strom>(aus, j * breite, w[j]);
+    }
+  }
+  lege<strom>(aus, n - breite, letzt);
+}
+
+// The t bytes from pattern position `pos` on, a group of 256 bytes at a
+// time, then what is left.
+template <bool strom>
+void gruppen(const unsigned char* muster, std::size_t l, std::size_t pos,
+             const char* ein, char* aus, std::size_t t) noexcept {
   const std::size_t schritt = gruppe_laenge % l;
   std::size_t k = 0;
-  for (; ende - k >= gruppe_laenge; k += gruppe_laenge) {
-    vektoren<strom, gruppe_laenge>(muster + pos, ein + k, aus + k);
+  for (; t - k >= gruppe_laenge; k += gruppe_laenge) {
+#pragma GCC unroll 8
+    for (std::size_t j = 0; j < gruppe_laenge; j += breite) {
+      lege<strom>(aus + k, j, vektor(muster + pos, ein + k, j));
+    }
     pos += schritt;
     pos = pos >= l ? pos - l : pos;
   }
-  for (; k < ende; k += block_laenge) {
-    vektoren<strom, block_laenge>(muster + pos, ein + k, aus + k);
-    pos += block_laenge;
+  // The last vector of what is left may be unaligned: it is stored
+  // through the caches.
+  if (t - k >= breite) {
+    gruppe<false>(muster + pos, ein + k, aus + k, t - k);
+  } else {
+    wenige(muster + pos, ein + k, aus + k, t - k);
   }
-  if constexpr (strom) {
-    _mm_sfence();
+}
+
+// The masks that the two low bits of the 32 key bytes in w pick.
+__m256i masken_von(__m256i w) noexcept {
+  const __m128i vier =
+      _mm_setr_epi8(static_cast<char>(masken[0]), static_cast<char>(masken[1]),
+                    static_cast<char>(masken[2]), static_cast<char>(masken[3]),
+                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(vier),
+                             _mm256_and_si256(w, _mm256_set1_epi8(3)));
+}
+
+// The 32 bytes of w in the opposite order.
+__m256i umgekehrt(__m256i w) noexcept {
+  const __m256i spiegel =
+      _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15,
+                       14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(w, spiegel), 0x4E);
+}
+
+// Row l (below 32) holds j mod l for every j below 64.
+constexpr std::array<std::array<unsigned char, 2 * breite>, breite> reste = [] {
+  std::array<std::array<unsigned char, 2 * breite>, breite> r{};
+  for (std::size_t l = 1; l < breite; ++l) {
+    for (std::size_t j = 0; j < 2 * breite; ++j) {
+      r[l][j] = static_cast<unsigned char>(j % l);
+    }
   }
-  return pos;
+  return r;
+}();
+
+// A key string shorter than a vector: its masks stay in two registers, and
+// each 32 bytes of the pattern pick theirs from them by their positions in
+// the key string, which move on by 32 mod l from one vector to the next.
+unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
+                          std::size_t versatz, bool rueckwaerts,
+                          std::size_t bis) noexcept {
+  alignas(breite) std::array<char, breite> roh{};
+  std::memcpy(roh.data(), von, l);
+  const __m256i m = masken_von(lade(roh.data()));
+  const __m256i vorn = _mm256_permute2x128_si256(m, m, 0x00);
+  const __m256i hinten = _mm256_permute2x128_si256(m, m, 0x11);
+  const auto zahl = [](std::size_t n) {
+    return _mm256_set1_epi8(static_cast<char>(n));
+  };
+  const __m256i schritt = zahl(breite % l);
+  const __m256i letzt = zahl(l - 1);
+  const __m256i ll = zahl(l);
+  const __m256i halb = zahl(breite / 2 - 1);
+  __m256i stelle = lade(reste[l].data() + versatz);
+  unsigned char* const muster = platz + versatz;
+  for (std::size_t p = 0; p < bis; p += breite) {
+    const __m256i q = rueckwaerts ? _mm256_sub_epi8(letzt, stelle) : stelle;
+    const __m256i w = _mm256_blendv_epi8(_mm256_shuffle_epi8(vorn, q),
+                                         _mm256_shuffle_epi8(hinten, q),
+                                         _mm256_cmpgt_epi8(q, halb));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(muster + p), w);
+    stelle = _mm256_add_epi8(stelle, schritt);
+    stelle = _mm256_sub_epi8(
+        stelle, _mm256_and_si256(_mm256_cmpgt_epi8(stelle, letzt), ll));
+  }
+  return muster;
 }
 
 }  // namespace
 
+unsigned char* legen_avx2(unsigned char* platz, const char* von, std::size_t l,
+                          std::size_t versatz, bool rueckwaerts,
+                          std::size_t bis) noexcept {
+  if (l < breite) {
+    return kurz_legen(platz, von, l, versatz, rueckwaerts, bis);
+  }
+  // The masks of S, 32 at a time, the last piece overlapping the one before
+  // it; each piece is stored wherever it repeats up to the pattern's end,
+  // from the registers that hold it.
+  const std::size_t ende = versatz + bis;
+  for (std::size_t i = 0;; i += breite) {
+    i = i < l - breite ? i : l - breite;
+    const __m256i w = lade(von + (rueckwaerts ? l - breite - i : i));
+    const __m256i m = masken_von(rueckwaerts ? umgekehrt(w) : w);
+    for (std::size_t c = i; c < ende; c += l) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(platz + c), m);
+    }
+    if (i == l - breite) {
+      return platz + versatz;
+    }
+  }
+}
+
 void umsetzen_avx2(const unsigned char* muster, std::size_t l,
                    std::size_t start, const char* ein, char* aus,
-                   std::size_t t) {
-  std::size_t pos = start;
-  std::size_t i = 0;
-  if (ein != aus && t >= strom_ab) {
+                   std::size_t t) noexcept {
+  if (t < breite) {
+    wenige(muster + start, ein, aus, t);
+  } else if (ein == aus || t < strom_ab) {
+    gruppen<false>(muster, l, start, ein, aus, t);
+  } else {
     // Streamed stores want a 32-byte aligned target: the bytes before the
     // first such address go on their own.
-    i = (32 - reinterpret_cast<std::uintptr_t>(aus) % 32) % 32;
-    stueck(muster + pos, ein, aus, i);
-    pos = (pos + i) % l;
-    pos = bloecke<true>(muster, l, pos, ein + i, aus + i, t - i);
-  } else {
-    pos = bloecke<false>(muster, l, pos, ein, aus, t);
-  }
-  i += (t - i) / block_laenge * block_laenge;
-  if (i < t) {
-    stueck(muster + pos, ein + i, aus + i, t - i);
+    const std::size_t vorlauf =
+        (breite - reinterpret_cast<std::uintptr_t>(aus) % breite) % breite;
+    wenige(muster + start, ein, aus, vorlauf);
+    gruppen<true>(muster, l, (start + vorlauf) % l, ein + vorlauf,
+                  aus + vorlauf, t - vorlauf);
+    _mm_sfence();
   }
 }
 

@@ -25,7 +25,7 @@ void stueck(const unsigned char* m, const char* ein, char* aus, std::size_t n) {
 
 void umsetzen_schlicht(const unsigned char* muster, std::size_t l,
                        std::size_t start, const char* ein, char* aus,
-                       std::size_t t) {
+                       std::size_t t) noexcept {
   // The masks of the next block lie a block further on, or one key string
   // back from there: the position stays below l.
   const std::size_t schritt = block_laenge % l;

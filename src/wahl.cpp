@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The one place that picks the transform's path: the vector path where it
-// was built and the processor has it, else the portable one. A test build
-// can keep the portable path and learn which path ran.
+// The one place that picks the path of the key schedule and of the
+// transform: the vector path where it was built and the processor has it,
+// else the portable one. A test build can keep the portable path and learn
+// which path ran.
 #include <cstddef>
 
 #include "umsetzen.hpp"
@@ -9,6 +10,8 @@
 #if defined(PWD_MIT_AVX2) && defined(_MSC_VER)
 #include <immintrin.h>
 #include <intrin.h>
+#elif defined(PWD_MIT_AVX2)
+#include <cpuid.h>
 #endif
 
 #if defined(PWD_FEHLER_NAHT)
@@ -23,26 +26,52 @@ namespace pwd_innen {
 namespace {
 
 #if defined(PWD_MIT_AVX2)
-// Whether the processor and the operating system let programs use AVX2.
-bool avx2_da() noexcept {
+// The four registers of the processor's answer to a question (leaf) and its
+// sub-question.
+struct antwort {
+  unsigned eax, ebx, ecx, edx;
+};
+
+antwort cpuid(unsigned leaf, unsigned sub) noexcept {
+  antwort a{};
 #if defined(_MSC_VER)
   int info[4] = {};
-  __cpuid(info, 0);
-  if (info[0] < 7) {
-    return false;
-  }
-  __cpuid(info, 1);
-  const bool osxsave = (info[2] & (1 << 27)) != 0;
-  const bool avx = (info[2] & (1 << 28)) != 0;
-  if (!osxsave || !avx || (_xgetbv(0) & 6U) != 6U) {
-    return false;
-  }
-  __cpuidex(info, 7, 0);
-  return (info[1] & (1 << 5)) != 0;
+  __cpuidex(info, static_cast<int>(leaf), static_cast<int>(sub));
+  a = {static_cast<unsigned>(info[0]), static_cast<unsigned>(info[1]),
+       static_cast<unsigned>(info[2]), static_cast<unsigned>(info[3])};
 #else
-  __builtin_cpu_init();
-  return static_cast<bool>(__builtin_cpu_supports("avx2"));
+  __cpuid_count(leaf, sub, a.eax, a.ebx, a.ecx, a.edx);
 #endif
+  return a;
+}
+
+// The register states the operating system saves and restores.
+unsigned long long xcr0() noexcept {
+#if defined(_MSC_VER)
+  return _xgetbv(0);
+#else
+  unsigned lo = 0;
+  unsigned hi = 0;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  return (static_cast<unsigned long long>(hi) << 32U) | lo;
+#endif
+}
+
+// Whether the processor and the operating system let programs use AVX2. Three
+// questions to the processor, no more: under a hypervisor each one leaves
+// the virtual machine and costs about a microsecond, and the compiler's own
+// feature probe asks a dozen at the start of every program that links it.
+bool avx2_da() noexcept {
+  if (cpuid(0, 0).eax < 7) {
+    return false;
+  }
+  const unsigned ecx = cpuid(1, 0).ecx;
+  const bool osxsave = (ecx & (1U << 27U)) != 0;
+  const bool avx = (ecx & (1U << 28U)) != 0;
+  if (!osxsave || !avx || (xcr0() & 6U) != 6U) {
+    return false;
+  }
+  return (cpuid(7, 0).ebx & (1U << 5U)) != 0;
 }
 
 // Asked once, when the library is loaded. A call that comes before that
@@ -68,10 +97,21 @@ void melden([[maybe_unused]] bool vektor) {
 
 }  // namespace
 
-void umsetzen(const unsigned char* muster, std::size_t l, std::size_t start,
-              const char* ein, char* aus, std::size_t t) {
+unsigned char* legen(unsigned char* platz, const char* von, std::size_t l,
+                     std::size_t versatz, bool rueckwaerts,
+                     std::size_t bis) noexcept {
 #if defined(PWD_MIT_AVX2)
-  if (t >= block_laenge && breit()) {
+  if (breit()) {
+    return legen_avx2(platz, von, l, versatz, rueckwaerts, bis);
+  }
+#endif
+  return legen_schlicht(platz, von, l, versatz, rueckwaerts, bis);
+}
+
+void umsetzen(const unsigned char* muster, std::size_t l, std::size_t start,
+              const char* ein, char* aus, std::size_t t) noexcept {
+#if defined(PWD_MIT_AVX2)
+  if (breit()) {
     melden(true);
     umsetzen_avx2(muster, l, start, ein, aus, t);
     return;
