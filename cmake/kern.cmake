@@ -12,6 +12,12 @@ function(pwd_kern ziel)
   set(quelle ${PROJECT_SOURCE_DIR}/src)
   target_sources(${ziel} PRIVATE ${quelle}/pwd.cpp ${quelle}/wahl.cpp
                                  ${quelle}/umsetzen_schlicht.cpp)
+  # Nothing in the cipher throws, and nothing may pass its C interface: built
+  # without exceptions, it needs no unwinding support from the C++ runtime,
+  # and a program that links it statically does not load that runtime.
+  if(NOT MSVC)
+    target_compile_options(${ziel} PRIVATE -fno-exceptions)
+  endif()
   if(PWD_AVX2)
     target_sources(${ziel} PRIVATE ${quelle}/umsetzen_avx2.cpp)
     if(MSVC)

@@ -198,6 +198,13 @@ bool puffer_gueltig(const void* text, std::size_t len, const void* out) {
          (text != nullptr && out != nullptr && !schief(text, out, len));
 }
 
+// Where in a key string of l bytes (1 to 255) the stream position falls:
+// below 255, so it fits any size_t. Most calls start at a position below l,
+// which needs no division.
+std::size_t rest(std::uint64_t position, std::size_t l) noexcept {
+  return static_cast<unsigned>(position < l ? position : position % l);
+}
+
 // Applies the pattern of a key string of l bytes (0: copies the text) to len
 // bytes at stream position `position`.
 void anwenden(const unsigned char* muster, std::size_t l,
@@ -212,8 +219,7 @@ void anwenden(const unsigned char* muster, std::size_t l,
     }
     return;
   }
-  // The remainder is below 255, so it fits any size_t.
-  pwd_innen::umsetzen(muster, l, static_cast<unsigned>(position % l),
+  pwd_innen::umsetzen(muster, l, rest(position, l),
                       static_cast<const char*>(text), static_cast<char*>(out),
                       len);
 }
@@ -295,10 +301,9 @@ int pwd_bytes(const char* password, std::size_t password_len,
     return 0;
   }
   lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
-  const unsigned char* const muster = aus_passwort(
-      g, password, password_len,
-      reichweite(password_len, static_cast<unsigned>(position % password_len),
-                 len));
+  const unsigned char* const muster =
+      aus_passwort(g, password, password_len,
+                   reichweite(password_len, rest(position, password_len), len));
   anwenden(muster, password_len, position, text, len, out);
   return 0;
 }

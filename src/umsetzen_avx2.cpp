@@ -112,7 +112,8 @@ void gruppe(const unsigned char* m, const char* ein, char* aus,
 template <bool strom>
 void gruppen(const unsigned char* muster, std::size_t l, std::size_t pos,
              const char* ein, char* aus, std::size_t t) noexcept {
-  const std::size_t schritt = gruppe_laenge % l;
+  // Asked only when there is a whole group: a division is not cheap.
+  const std::size_t schritt = t >= gruppe_laenge ? gruppe_laenge % l : 0;
   std::size_t k = 0;
   for (; t - k >= gruppe_laenge; k += gruppe_laenge) {
 #pragma GCC unroll 8
@@ -167,14 +168,14 @@ unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
                           std::size_t versatz, bool rueckwaerts,
                           std::size_t bis) noexcept {
   alignas(breite) std::array<char, breite> roh{};
-  std::memcpy(roh.data(), von, l);
+  __builtin_memcpy(roh.data(), von, l);
   const __m256i m = masken_von(lade(roh.data()));
   const __m256i vorn = _mm256_permute2x128_si256(m, m, 0x00);
   const __m256i hinten = _mm256_permute2x128_si256(m, m, 0x11);
-  const auto zahl = [](std::size_t n) {
+  const auto zahl = [](std::size_t n) noexcept {
     return _mm256_set1_epi8(static_cast<char>(n));
   };
-  const __m256i schritt = zahl(breite % l);
+  const __m256i schritt = zahl(reste[l][breite]);
   const __m256i letzt = zahl(l - 1);
   const __m256i ll = zahl(l);
   const __m256i halb = zahl(breite / 2 - 1);
