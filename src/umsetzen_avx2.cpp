@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -107,14 +108,91 @@ void gruppe(const unsigned char* m, const char* ein, char* aus,
   lege<strom>(aus, n - breite, letzt);
 }
 
-// The t bytes from pattern position `pos` on, a group of 256 bytes at a
-// time, then what is left.
+// Row l (below 32) holds j mod l for every j below 64.
+constexpr std::array<std::array<unsigned char, 2 * breite>, breite> reste = [] {
+  std::array<std::array<unsigned char, 2 * breite>, breite> r{};
+  for (std::size_t l = 1; l < breite; ++l) {
+    for (std::size_t j = 0; j < 2 * breite; ++j) {
+      r[l][j] = static_cast<unsigned char>(j % l);
+    }
+  }
+  return r;
+}();
+
+// Where the masks of the next vector start in a key string of l bytes.
+std::size_t naechste(std::size_t pos, std::size_t l) noexcept {
+  if (l < breite) {
+    return reste[l][pos + breite];
+  }
+  pos += breite;
+  return pos >= l ? pos - l : pos;
+}
+
+// The whole periods among the t bytes from pattern position `pos` on, for a
+// key string whose masks repeat after p vectors (p * 32 is a whole number
+// of key strings): the p mask vectors of a period stay in registers, so each
+// vector of text costs one load and one store, as in a copy, and the
+// position is the same after every period. Returns the bytes done.
+template <std::size_t p, bool strom>
+std::size_t perioden(const unsigned char* muster, std::size_t l,
+                     std::size_t pos, const char* ein, char* aus,
+                     std::size_t t) noexcept {
+  constexpr std::size_t schritt = p * breite;
+  if (t < schritt) {
+    return 0;
+  }
+  __m256i m[p] = {};
+#pragma GCC unroll 16
+  for (std::size_t j = 0; j < p; ++j) {
+    m[j] = lade(muster + pos);
+    pos = naechste(pos, l);
+  }
+  std::size_t k = 0;
+  for (; t - k >= schritt; k += schritt) {
+#pragma GCC unroll 16
+    for (std::size_t j = 0; j < p; ++j) {
+      lege<strom>(aus + k, j * breite,
+                  _mm256_xor_si256(lade(ein + k + (j * breite)), m[j]));
+    }
+  }
+  return k;
+}
+
+// The periods of a key string of l bytes, if its masks repeat after so few
+// vectors that they fit the registers: after l / gcd(l, 32), an odd number.
+template <bool strom>
+std::size_t in_registern(const unsigned char* muster, std::size_t l,
+                         std::size_t pos, const char* ein, char* aus,
+                         std::size_t t) noexcept {
+  const auto zweier = static_cast<unsigned>(std::countr_zero(l));
+  switch (l >> (zweier < 5U ? zweier : 5U)) {
+    case 1:
+      return perioden<1, strom>(muster, l, pos, ein, aus, t);
+    case 3:
+      return perioden<3, strom>(muster, l, pos, ein, aus, t);
+    case 5:
+      return perioden<5, strom>(muster, l, pos, ein, aus, t);
+    case 7:
+      return perioden<7, strom>(muster, l, pos, ein, aus, t);
+    case 9:
+      return perioden<9, strom>(muster, l, pos, ein, aus, t);
+    case 11:
+      return perioden<11, strom>(muster, l, pos, ein, aus, t);
+    case 13:
+      return perioden<13, strom>(muster, l, pos, ein, aus, t);
+    default:
+      return 0;
+  }
+}
+
+// The t bytes from pattern position `pos` on: whole periods in registers
+// where they fit, else a group of 256 bytes at a time; then what is left.
 template <bool strom>
 void gruppen(const unsigned char* muster, std::size_t l, std::size_t pos,
              const char* ein, char* aus, std::size_t t) noexcept {
+  std::size_t k = in_registern<strom>(muster, l, pos, ein, aus, t);
   // Asked only when there is a whole group: a division is not cheap.
-  const std::size_t schritt = t >= gruppe_laenge ? gruppe_laenge % l : 0;
-  std::size_t k = 0;
+  const std::size_t schritt = t - k >= gruppe_laenge ? gruppe_laenge % l : 0;
   for (; t - k >= gruppe_laenge; k += gruppe_laenge) {
 #pragma GCC unroll 8
     for (std::size_t j = 0; j < gruppe_laenge; j += breite) {
@@ -149,17 +227,6 @@ __m256i umgekehrt(__m256i w) noexcept {
                        14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(w, spiegel), 0x4E);
 }
-
-// Row l (below 32) holds j mod l for every j below 64.
-constexpr std::array<std::array<unsigned char, 2 * breite>, breite> reste = [] {
-  std::array<std::array<unsigned char, 2 * breite>, breite> r{};
-  for (std::size_t l = 1; l < breite; ++l) {
-    for (std::size_t j = 0; j < 2 * breite; ++j) {
-      r[l][j] = static_cast<unsigned char>(j % l);
-    }
-  }
-  return r;
-}();
 
 // A key string shorter than a vector: its masks stay in two registers, and
 // each 32 bytes of the pattern pick theirs from them by their positions in

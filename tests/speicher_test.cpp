@@ -169,7 +169,10 @@ TEST(umsetzung, breiter_und_schlichter_weg_schreiben_dieselben_bytes) {
     }
   };
   std::vector<std::string> passwoerter = {"a", "tulpen", "Schluessel!"};
-  for (const std::size_t l : {31U, 32U, 33U, 64U, 100U, 255U}) {
+  // Besides lengths around a vector, lengths whose masks repeat after 5, 7,
+  // 9 and 13 vectors, which the wide path keeps in registers.
+  for (const std::size_t l :
+       {9U, 13U, 31U, 32U, 33U, 40U, 56U, 64U, 100U, 208U, 255U}) {
     std::string p(l, '\0');
     for (std::size_t i = 0; i < l; ++i) {
       p[i] = static_cast<char>((i * 37U + l) % 255U + 1U);
