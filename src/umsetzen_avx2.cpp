@@ -159,7 +159,7 @@ std::size_t perioden(const unsigned char* muster, std::size_t l,
 }
 
 // The periods of a key string of l bytes, if its masks repeat after so few
-// vectors that they fit the registers: after l / gcd(l, 32), an odd number.
+// vectors that they fit the registers: after l / gcd(l, 32).
 template <bool strom>
 std::size_t in_registern(const unsigned char* muster, std::size_t l,
                          std::size_t pos, const char* ein, char* aus,
@@ -185,6 +185,85 @@ std::size_t in_registern(const unsigned char* muster, std::size_t l,
   }
 }
 
+// The 32 bytes that begin s bytes into the 64 of a and b.
+template <int s>
+__m256i weiter(__m256i a, __m256i b) noexcept {
+  return _mm256_alignr_epi8(_mm256_permute2x128_si256(a, b, 0x21), a, s);
+}
+
+// Whole groups from pattern position `pos` on, for a key string whose masks
+// move on by s bytes (1 to 15) from one group to the next: the masks of a
+// group are those of the group before, s bytes further on. Half of its
+// eight mask vectors come from the registers, moved on by a permute and a
+// byte shift, and half are loaded: that shares the work between the vector
+// unit and the loads, and beats moving on all but the last.
+// Moves `pos` on and returns the bytes done.
+template <int s, bool strom>
+std::size_t verschoben(const unsigned char* muster, std::size_t l,
+                       std::size_t& pos, const char* ein, char* aus,
+                       std::size_t t) noexcept {
+  constexpr std::size_t anzahl = gruppe_laenge / breite;
+  __m256i m[anzahl] = {};
+#pragma GCC unroll 8
+  for (std::size_t j = 0; j < anzahl; ++j) {
+    m[j] = lade(muster + pos + (j * breite));
+  }
+  std::size_t k = 0;
+  for (; t - k >= gruppe_laenge; k += gruppe_laenge) {
+#pragma GCC unroll 8
+    for (std::size_t j = 0; j < anzahl; ++j) {
+      lege<strom>(aus + k, j * breite,
+                  _mm256_xor_si256(lade(ein + k + (j * breite)), m[j]));
+    }
+    pos += s;
+    pos = pos >= l ? pos - l : pos;
+#pragma GCC unroll 8
+    for (std::size_t j = 0; j < anzahl / 2; ++j) {
+      m[j] = weiter<s>(m[j], m[j + 1]);
+    }
+#pragma GCC unroll 8
+    for (std::size_t j = anzahl / 2; j < anzahl; ++j) {
+      m[j] = lade(muster + pos + j * breite);
+    }
+  }
+  return k;
+}
+
+// The groups of a key string whose masks move on by fewer bytes than half a
+// vector from one group to the next (`schritt`, 256 mod l): those of 241 to
+// 255 bytes, 121 to 127, and a few shorter ones.
+template <bool strom>
+std::size_t verschoben(const unsigned char* muster, std::size_t l,
+                       std::size_t schritt, std::size_t& pos, const char* ein,
+                       char* aus, std::size_t t) noexcept {
+  if (t < 2 * gruppe_laenge) {
+    return 0;
+  }
+  switch (schritt) {
+#define PWD_SCHRITT(n) \
+  case n:              \
+    return verschoben<n, strom>(muster, l, pos, ein, aus, t);
+    PWD_SCHRITT(1)
+    PWD_SCHRITT(2)
+    PWD_SCHRITT(3)
+    PWD_SCHRITT(4)
+    PWD_SCHRITT(5)
+    PWD_SCHRITT(6)
+    PWD_SCHRITT(7)
+    PWD_SCHRITT(8)
+    PWD_SCHRITT(9)
+    PWD_SCHRITT(10)
+    PWD_SCHRITT(11)
+    PWD_SCHRITT(12)
+    PWD_SCHRITT(13)
+    PWD_SCHRITT(14)
+    PWD_SCHRITT(15)
+#undef PWD_SCHRITT
+    default:
+      return 0;
+  }
+}
+
 // The t bytes from pattern position `pos` on: whole periods in registers
 // where they fit, else a group of 256 bytes at a time; then what is left.
 template <bool strom>
@@ -193,6 +272,7 @@ void gruppen(const unsigned char* muster, std::size_t l, std::size_t pos,
   std::size_t k = in_registern<strom>(muster, l, pos, ein, aus, t);
   // Asked only when there is a whole group: a division is not cheap.
   const std::size_t schritt = t - k >= gruppe_laenge ? gruppe_laenge % l : 0;
+  k += verschoben<strom>(muster, l, schritt, pos, ein + k, aus + k, t - k);
   for (; t - k >= gruppe_laenge; k += gruppe_laenge) {
 #pragma GCC unroll 8
     for (std::size_t j = 0; j < gruppe_laenge; j += breite) {
