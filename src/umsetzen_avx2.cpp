@@ -371,6 +371,8 @@ void umsetzen_avx2(const unsigned char* muster, std::size_t l,
                    std::size_t t) noexcept {
   if (t < breite) {
     wenige(muster + start, ein, aus, t);
+  } else if (t <= gruppe_laenge) {
+    gruppe<false>(muster + start, ein, aus, t);
   } else if (ein == aus || t < strom_ab) {
     gruppen<false>(muster, l, start, ein, aus, t);
   } else {
