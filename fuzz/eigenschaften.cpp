@@ -1,5 +1,7 @@
 // Properties of the cipher, checked on any input; a broken one aborts. Used
-// by the libFuzzer driver and by the replay of the saved corpus.
+// by the libFuzzer driver and by the replay of the saved corpus, both built
+// on the test seam, which lets the properties compare the vector path with
+// the portable one.
 //
 // Input: two bytes that choose the password length (0 to 300), the password
 // (a zero byte in it stands for 0x80, so it keeps its length), then the text.
@@ -15,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "naht.hpp"
 #include "pwd.hpp"
 
 namespace {
@@ -87,6 +90,7 @@ void stuecke_pruefen(const std::string& passwort, const std::string& alles) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten,
                                       std::size_t groesse) {
+  naht::zuruecksetzen(0);
   if (groesse < 2) {
     return 0;
   }
@@ -150,5 +154,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten,
              zurueck == alles,
          "binaere Form: im selben Puffer und zurueck");
   stuecke_pruefen(passwort, alles);
+
+  // The same bytes on the portable path as on the vector path, for both
+  // forms and a stream position.
+  naht::breit(false);
+  std::int32_t r4 = 0;
+  const std::string schlicht = c_form(passwort, text, '\x55', r4);
+  std::string binaer_schlicht(alles.size(), '\x55');
+  const bool ok_schlicht =
+      pwd(std::string_view(passwort), std::span<const char>(alles),
+          std::span<char>(binaer_schlicht));
+  std::string an_stelle(alles.size(), '\0');
+  std::string an_stelle_schlicht(alles.size(), '\0');
+  const std::uint64_t stelle = t * 977U;
+  (void)pwd(std::string_view(passwort), std::span<const char>(alles),
+            std::span<char>(an_stelle_schlicht), stelle);
+  naht::breit(true);
+  (void)pwd(std::string_view(passwort), std::span<const char>(alles),
+            std::span<char>(an_stelle), stelle);
+  pruefe(r4 == r && schlicht == a && ok_schlicht && binaer_schlicht == binaer &&
+             an_stelle_schlicht == an_stelle,
+         "schlichter Weg gleich dem Vektorweg");
   return 0;
 }
