@@ -200,10 +200,10 @@ FAELLE = [
          datei=ref.test_file(ref.DEFAULT_SOURCE), nur_posix=NUR_POSIX_VOLL,
          stderr=b"pwdtest: Standardausgabe konnte nicht geschrieben werden: "
                 b"kein Platz mehr auf dem Datentraeger\r\n"),
-    # The first write of the program is the first block of pwdtest.txt (its
-    # transcript waits in the pipe's buffer); the second fails, the ones
-    # after it would succeed. The close fails as well, later.
-    Fall("datei_schreiben_scheitert_einmal", strace="write:error=ENOSPC:when=2",
+    # The first write of the program is the whole of pwdtest.txt (its
+    # transcript waits in the stream's buffer); it fails, the ones after it
+    # would succeed. The close fails as well, later.
+    Fall("datei_schreiben_scheitert_einmal", strace="write:error=ENOSPC:when=1",
          schliessfehler="EIO", status=1, stdout=STANDARD,
          datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE)), nur_posix=NUR_POSIX_EINGRIFF,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
