@@ -108,16 +108,25 @@ void gruppe(const unsigned char* m, const char* ein, char* aus,
   lege<strom>(aus, n - breite, letzt);
 }
 
-// Row l (below 32) holds j mod l for every j below 64.
-constexpr std::array<std::array<unsigned char, 2 * breite>, breite> reste = [] {
-  std::array<std::array<unsigned char, 2 * breite>, breite> r{};
+// Row l (below 32) holds j mod l for every j below 64, and of the second
+// table l - 1 - (j mod l): the position of byte j in a key string of l bytes
+// and the place it comes from when the string is read backwards.
+constexpr std::size_t reihe = 2 * breite;
+using tafel = std::array<std::array<unsigned char, reihe>, breite>;
+
+constexpr tafel tafel_bauen(bool rueckwaerts) {
+  tafel r{};
   for (std::size_t l = 1; l < breite; ++l) {
-    for (std::size_t j = 0; j < 2 * breite; ++j) {
-      r[l][j] = static_cast<unsigned char>(j % l);
+    for (std::size_t j = 0; j < reihe; ++j) {
+      r[l][j] =
+          static_cast<unsigned char>(rueckwaerts ? l - 1 - (j % l) : j % l);
     }
   }
   return r;
-}();
+}
+
+constexpr tafel reste = tafel_bauen(false);
+constexpr tafel rueckwaerts_reste = tafel_bauen(true);
 
 // Where the masks of the next vector start in a key string of l bytes.
 std::size_t naechste(std::size_t pos, std::size_t l) noexcept {
@@ -309,8 +318,9 @@ __m256i umgekehrt(__m256i w) noexcept {
 }
 
 // A key string shorter than a vector: its masks stay in two registers, and
-// each 32 bytes of the pattern pick theirs from them by their positions in
-// the key string, which move on by 32 mod l from one vector to the next.
+// each 32 bytes of the pattern pick theirs from them by the places they come
+// from, a row of a table from the position where the 32 bytes begin, which
+// moves on by 32 mod l from one vector to the next.
 unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
                           std::size_t versatz, bool rueckwaerts,
                           std::size_t bis) noexcept {
@@ -319,24 +329,18 @@ unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
   const __m256i m = masken_von(lade(roh.data()));
   const __m256i vorn = _mm256_permute2x128_si256(m, m, 0x00);
   const __m256i hinten = _mm256_permute2x128_si256(m, m, 0x11);
-  const auto zahl = [](std::size_t n) noexcept {
-    return _mm256_set1_epi8(static_cast<char>(n));
-  };
-  const __m256i schritt = zahl(reste[l][breite]);
-  const __m256i letzt = zahl(l - 1);
-  const __m256i ll = zahl(l);
-  const __m256i halb = zahl(breite / 2 - 1);
-  __m256i stelle = lade(reste[l].data() + versatz);
+  const __m256i halb = _mm256_set1_epi8(breite / 2 - 1);
+  const unsigned char* const stellen =
+      (rueckwaerts ? rueckwaerts_reste : reste)[l].data();
   unsigned char* const muster = platz + versatz;
+  std::size_t o = versatz;
   for (std::size_t p = 0; p < bis; p += breite) {
-    const __m256i q = rueckwaerts ? _mm256_sub_epi8(letzt, stelle) : stelle;
+    const __m256i q = lade(stellen + o);
     const __m256i w = _mm256_blendv_epi8(_mm256_shuffle_epi8(vorn, q),
                                          _mm256_shuffle_epi8(hinten, q),
                                          _mm256_cmpgt_epi8(q, halb));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(muster + p), w);
-    stelle = _mm256_add_epi8(stelle, schritt);
-    stelle = _mm256_sub_epi8(
-        stelle, _mm256_and_si256(_mm256_cmpgt_epi8(stelle, letzt), ll));
+    o = reste[l][o + breite];
   }
   return muster;
 }

@@ -26,23 +26,27 @@ namespace pwd_innen {
 namespace {
 
 #if defined(PWD_MIT_AVX2)
-// The four registers of the processor's answer to a question (leaf) and its
-// sub-question.
+// Three of the four registers of the processor's answer to a question
+// (leaf) and its sub-question; the fourth is not needed.
 struct antwort {
-  unsigned eax, ebx, ecx, edx;
+  unsigned eax, ebx, ecx;
 };
 
 antwort cpuid(unsigned leaf, unsigned sub) noexcept {
-  antwort a{};
 #if defined(_MSC_VER)
   int info[4] = {};
   __cpuidex(info, static_cast<int>(leaf), static_cast<int>(sub));
-  a = {static_cast<unsigned>(info[0]), static_cast<unsigned>(info[1]),
-       static_cast<unsigned>(info[2]), static_cast<unsigned>(info[3])};
+  return {static_cast<unsigned>(info[0]), static_cast<unsigned>(info[1]),
+          static_cast<unsigned>(info[2])};
 #else
-  __cpuid_count(leaf, sub, a.eax, a.ebx, a.ecx, a.edx);
+  unsigned a = 0;
+  unsigned b = 0;
+  unsigned c = 0;
+  unsigned d = 0;
+  __cpuid_count(leaf, sub, a, b, c, d);
+  static_cast<void>(d);
+  return {a, b, c};
 #endif
-  return a;
 }
 
 // The register states the operating system saves and restores.
