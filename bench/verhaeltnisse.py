@@ -33,8 +33,9 @@ def main():
     print("| Messung | Zeit (Median) | Durchsatz |")
     print("|---|---:|---:|")
     for name, b in median.items():
-        print("| %s | %.0f %s | %.2f GB/s |" % (name, b["real_time"], b["time_unit"],
-                                             b.get("bytes_per_second", 0) / 1e9))
+        stellen = 1 if b["real_time"] < 100 else 0
+        print("| %s | %.*f %s | %.2f GB/s |" % (name, stellen, b["real_time"], b["time_unit"],
+                                              b.get("bytes_per_second", 0) / 1e9))
     print()
     # Each ratio is the other side's time over ours: above 1 means faster.
     ziele = (

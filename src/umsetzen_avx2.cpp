@@ -177,10 +177,16 @@ std::size_t in_registern(const unsigned char* muster, std::size_t l,
   switch (l >> (zweier < 5U ? zweier : 5U)) {
     case 1:
       return perioden<1, strom>(muster, l, pos, ein, aus, t);
+    case 2:
+      return perioden<2, strom>(muster, l, pos, ein, aus, t);
     case 3:
       return perioden<3, strom>(muster, l, pos, ein, aus, t);
+    case 4:
+      return perioden<4, strom>(muster, l, pos, ein, aus, t);
     case 5:
       return perioden<5, strom>(muster, l, pos, ein, aus, t);
+    case 6:
+      return perioden<6, strom>(muster, l, pos, ein, aus, t);
     case 7:
       return perioden<7, strom>(muster, l, pos, ein, aus, t);
     case 9:

@@ -169,12 +169,12 @@ TEST(umsetzung, breiter_und_schlichter_weg_schreiben_dieselben_bytes) {
     }
   };
   std::vector<std::string> passwoerter = {"a", "tulpen", "Schluessel!"};
-  // Besides lengths around a vector: lengths whose masks repeat after 5, 7,
-  // 9 and 13 vectors, which the wide path keeps in registers, and lengths
+  // Besides lengths around a vector: lengths whose masks repeat after 2 to
+  // 13 vectors, which the wide path keeps in registers, and lengths
   // whose masks move on by 1, 6 or 13 bytes from one group of 256 bytes to
   // the next, which it moves on in registers.
-  for (const std::size_t l :
-       {9U, 13U, 31U, 32U, 33U, 40U, 56U, 64U, 100U, 125U, 208U, 243U, 255U}) {
+  for (const std::size_t l : {9U, 13U, 31U, 32U, 33U, 40U, 56U, 64U, 100U, 125U,
+                              128U, 192U, 208U, 243U, 255U}) {
     std::string p(l, '\0');
     for (std::size_t i = 0; i < l; ++i) {
       p[i] = static_cast<char>((i * 37U + l) % 255U + 1U);
