@@ -35,8 +35,12 @@ def lauf(programm):
         umgebung = {k: v for k, v in os.environ.items() if not k.startswith("PWDTEST_")}
         r = subprocess.run([os.path.abspath(programm)], cwd=ort, env=umgebung,
                            capture_output=True, check=False)
-        with open(os.path.join(ort, "pwdtest.txt"), "rb") as f:
-            return r.returncode, r.stdout, r.stderr, f.read()
+        datei = os.path.join(ort, "pwdtest.txt")
+        inhalt = None
+        if os.path.exists(datei):
+            with open(datei, "rb") as f:
+                inhalt = f.read()
+        return r.returncode, r.stdout, r.stderr, inhalt
 
 
 def vergleich(pwdtest, boden):

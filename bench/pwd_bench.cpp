@@ -159,13 +159,22 @@ void binaer_form(benchmark::State& state) {
 void binaer(benchmark::State& state) { binaer_form<false>(state); }
 void binaer_im_puffer(benchmark::State& state) { binaer_form<true>(state); }
 
+// Lays the key of the benchmark's password; false, with the benchmark
+// marked as failed, when it cannot be laid.
+bool gelegt(benchmark::State& state, pwd_schluessel& key) {
+  if (pwd_legen(key, passwort_von(state))) {
+    return true;
+  }
+  state.SkipWithError("Schluessel nicht gelegt");
+  return false;
+}
+
 // A key laid once, applied to n bytes at position 0.
 void schluessel(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   puffer p(n);
   pwd_schluessel key;
-  if (!pwd_legen(key, passwort_von(state))) {
-    state.SkipWithError("Schluessel nicht gelegt");
+  if (!gelegt(state, key)) {
     return;
   }
   for (auto _ : state) {
@@ -183,8 +192,7 @@ void schluessel_stuecke(benchmark::State& state) {
   const auto stueck = static_cast<std::size_t>(state.range(2));
   puffer p(n);
   pwd_schluessel key;
-  if (!pwd_legen(key, passwort_von(state))) {
-    state.SkipWithError("Schluessel nicht gelegt");
+  if (!gelegt(state, key)) {
     return;
   }
   for (auto _ : state) {
