@@ -52,14 +52,14 @@ void paar(const unsigned char* m, const char* ein, char* aus,
   stueck b{};
   stueck ma{};
   stueck mb{};
-  __builtin_memcpy(&a, ein, sizeof(a));
-  __builtin_memcpy(&b, ein + n - sizeof(b), sizeof(b));
-  __builtin_memcpy(&ma, m, sizeof(ma));
-  __builtin_memcpy(&mb, m + n - sizeof(mb), sizeof(mb));
+  std::memcpy(&a, ein, sizeof(a));
+  std::memcpy(&b, ein + n - sizeof(b), sizeof(b));
+  std::memcpy(&ma, m, sizeof(ma));
+  std::memcpy(&mb, m + n - sizeof(mb), sizeof(mb));
   a ^= ma;
   b ^= mb;
-  __builtin_memcpy(aus, &a, sizeof(a));
-  __builtin_memcpy(aus + n - sizeof(b), &b, sizeof(b));
+  std::memcpy(aus, &a, sizeof(a));
+  std::memcpy(aus + n - sizeof(b), &b, sizeof(b));
 }
 
 void wenige(const unsigned char* m, const char* ein, char* aus,
@@ -331,7 +331,7 @@ unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
                           std::size_t versatz, bool rueckwaerts,
                           std::size_t bis) noexcept {
   alignas(breite) std::array<char, breite> roh{};
-  __builtin_memcpy(roh.data(), von, l);
+  std::memcpy(roh.data(), von, l);
   const __m256i m = masken_von(lade(roh.data()));
   const __m256i vorn = _mm256_permute2x128_si256(m, m, 0x00);
   const __m256i hinten = _mm256_permute2x128_si256(m, m, 0x11);
