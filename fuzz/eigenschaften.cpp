@@ -43,11 +43,12 @@ std::string c_form(const std::string& passwort, const std::string& text,
 // call and once in pieces, cut where its first bytes say and applied last
 // piece first through a laid key: both must give the same bytes, and the
 // same as the stream's start under a position of 0 with that many bytes of
-// text before it.
+// text before it. Seven bytes keep the stream's end below 2^64, where its
+// positions end.
 void stuecke_pruefen(const std::string& passwort, const std::string& alles) {
   const std::size_t n = alles.size();
   std::uint64_t stelle = 0;
-  for (std::size_t k = n - std::min<std::size_t>(n, 8); k < n; ++k) {
+  for (std::size_t k = n - std::min<std::size_t>(n, 7); k < n; ++k) {
     stelle = (stelle << 8U) | static_cast<unsigned char>(alles[k]);
   }
   std::string ganz(n, '\x55');

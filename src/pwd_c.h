@@ -31,7 +31,8 @@ PWD_EXPORT int32_t pwd(const char* password, const char* text, char* out);
 
 /* Binary-safe form: any bytes in password and text. Changes the `len` bytes
  * at `text` into `out` as bytes `position` to `position + len - 1` of a
- * stream: byte k takes the mask of key byte (position + k) mod L. Pieces of
+ * stream: byte k takes the mask of key byte (position + k) mod L, where
+ * position + len stays within 2^64. Pieces of
  * a stream, each given with its position, give exactly the bytes of one call
  * on the whole. `out` may be `text` itself. Returns 0; a negative value,
  * writing nothing, for a password longer than 255 bytes, a null pointer with
