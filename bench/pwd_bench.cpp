@@ -169,28 +169,36 @@ bool gelegt(benchmark::State& state, pwd_schluessel& key) {
   return false;
 }
 
-// A key laid once, applied to n bytes at position 0.
-void schluessel(benchmark::State& state) {
+// A key laid once, applied to n bytes at position 0, into another buffer or
+// in place.
+template <bool im_puffer>
+void schluessel_form(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   puffer p(n);
+  char* const ziel = im_puffer ? p.ein : p.aus;
   pwd_schluessel key;
   if (!gelegt(state, key)) {
     return;
   }
   for (auto _ : state) {
     benchmark::DoNotOptimize(pwd_anwenden(key, std::span<const char>(p.ein, n),
-                                          std::span<char>(p.aus, n)));
+                                          std::span<char>(ziel, n)));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
 // A laid key applied to n bytes as a stream in pieces of range(2) bytes,
-// each at its position.
-void schluessel_stuecke(benchmark::State& state) {
+// each at its position, into another buffer or in place. A piece cannot
+// know that more follow: into another buffer it stores through the caches,
+// where one call on 64 MiB stores past them. In place, as a stream is
+// changed block by block in its buffer, both sides store alike.
+template <bool im_puffer>
+void schluessel_stuecke_form(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   const auto stueck = static_cast<std::size_t>(state.range(2));
   puffer p(n);
+  char* const ziel = im_puffer ? p.ein : p.aus;
   pwd_schluessel key;
   if (!gelegt(state, key)) {
     return;
@@ -200,11 +208,22 @@ void schluessel_stuecke(benchmark::State& state) {
       const std::size_t k = std::min(stueck, n - von);
       benchmark::DoNotOptimize(
           pwd_anwenden(key, std::span<const char>(p.ein + von, k),
-                       std::span<char>(p.aus + von, k), von));
+                       std::span<char>(ziel + von, k), von));
     }
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void schluessel(benchmark::State& state) { schluessel_form<false>(state); }
+void schluessel_im_puffer(benchmark::State& state) {
+  schluessel_form<true>(state);
+}
+void schluessel_stuecke(benchmark::State& state) {
+  schluessel_stuecke_form<false>(state);
+}
+void schluessel_stuecke_im_puffer(benchmark::State& state) {
+  schluessel_stuecke_form<true>(state);
 }
 
 void kopie(benchmark::State& state) {
@@ -237,7 +256,9 @@ BENCHMARK(schluessel)
     ->Args({mittel, kurz})
     ->Args({mittel, lang})
     ->Args({gross, lang});
+BENCHMARK(schluessel_im_puffer)->Args({gross, lang});
 BENCHMARK(schluessel_stuecke)->Args({gross, lang, seite});
+BENCHMARK(schluessel_stuecke_im_puffer)->Args({gross, lang, seite});
 BENCHMARK(kopie)->Arg(klein)->Arg(mittel)->Arg(gross);
 
 // The reference must give the routine's bytes, or the comparison is void.
