@@ -12,9 +12,7 @@
 #include <stddef.h> /* NOLINT(modernize-deprecated-headers): C */
 #include <stdint.h> /* NOLINT(modernize-deprecated-headers): C */
 
-#ifndef PWD_EXPORT
-#define PWD_EXPORT
-#endif
+#include "pwd_export.h"
 
 #ifdef __cplusplus
 extern "C" {

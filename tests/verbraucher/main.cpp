@@ -1,5 +1,6 @@
-// Encrypts and decrypts through both forms of the installed library and
-// exits 0 when the text comes back.
+// Encrypts and decrypts through the forms of the installed library, and a
+// stream in two pieces through a prepared key; exits 0 when every answer
+// is right.
 #include <pwd.hpp>
 
 #include <array>
@@ -26,6 +27,17 @@ int main() {
            std::span<char>(daten)) ||
       daten != vorher) {
     std::puts("binaere Form falsch");
+    return 1;
+  }
+  pwd_schluessel schluessel{};
+  std::array<char, 11> strom = {'H', 'a', 'l', 'l', 'o', ' ',
+                                'W', 'e', 'l', 't', '!'};
+  const std::span<char> ganz(strom);
+  if (!pwd_legen(schluessel, "tulpen") ||
+      !pwd_anwenden(schluessel, ganz.subspan(5), ganz.subspan(5), 5) ||
+      !pwd_anwenden(schluessel, ganz.first(5), ganz.first(5)) ||
+      std::string_view(strom.data(), strom.size()) != "Fdibj3Y`iz$") {
+    std::puts("vorbereiteter Schluessel falsch");
     return 1;
   }
   std::puts("verbraucher: ok");
