@@ -5,7 +5,6 @@
 #ifndef PWD_UMSETZEN_HPP
 #define PWD_UMSETZEN_HPP
 
-#include <array>
 #include <cstddef>
 
 namespace pwd_innen {
@@ -24,7 +23,7 @@ constexpr std::size_t muster_laenge = laenge_max + gruppe_laenge + block_laenge;
 constexpr std::size_t breite = 32;
 
 // The four masks, which the two low bits of a key byte pick (see pwd.cpp).
-constexpr std::array<unsigned char, 4> masken = {0x05, 0x0E, 0x13, 0x18};
+constexpr unsigned char masken[4] = {0x05, 0x0E, 0x13, 0x18};
 
 // Room in which a pattern is laid: a key string's worth more than the
 // pattern itself, and a vector's worth behind it.

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The transform with 32-byte vectors. This file alone is compiled for AVX2,
 // and the chooser calls it only on processors that have it. Everything it
-// defines stays private to it: an inline function of a shared header,
-// compiled here for AVX2, could be taken for the whole program by the linker.
+// defines stays private to it, and it instantiates no template of the
+// standard library: an inline function of a shared header, compiled here
+// for AVX2, could be taken for the whole program by the linker.
 #include <immintrin.h>
 
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -112,13 +111,15 @@ void gruppe(const unsigned char* m, const char* ein, char* aus,
 // table l - 1 - (j mod l): the position of byte j in a key string of l bytes
 // and the place it comes from when the string is read backwards.
 constexpr std::size_t reihe = 2 * breite;
-using tafel = std::array<std::array<unsigned char, reihe>, breite>;
+struct tafel {
+  unsigned char z[breite][reihe];
+};
 
 constexpr tafel tafel_bauen(bool rueckwaerts) {
   tafel r{};
   for (std::size_t l = 1; l < breite; ++l) {
     for (std::size_t j = 0; j < reihe; ++j) {
-      r[l][j] =
+      r.z[l][j] =
           static_cast<unsigned char>(rueckwaerts ? l - 1 - (j % l) : j % l);
     }
   }
@@ -131,7 +132,7 @@ constexpr tafel rueckwaerts_reste = tafel_bauen(true);
 // Where the masks of the next vector start in a key string of l bytes.
 std::size_t naechste(std::size_t pos, std::size_t l) noexcept {
   if (l < breite) {
-    return reste[l][pos + breite];
+    return reste.z[l][pos + breite];
   }
   pos += breite;
   return pos >= l ? pos - l : pos;
@@ -173,8 +174,11 @@ template <bool strom>
 std::size_t in_registern(const unsigned char* muster, std::size_t l,
                          std::size_t pos, const char* ein, char* aus,
                          std::size_t t) noexcept {
-  const auto zweier = static_cast<unsigned>(std::countr_zero(l));
-  switch (l >> (zweier < 5U ? zweier : 5U)) {
+  unsigned zweier = 0;
+  while (zweier < 5U && ((l >> zweier) & 1U) == 0) {
+    ++zweier;
+  }
+  switch (l >> zweier) {
     case 1:
       return perioden<1, strom>(muster, l, pos, ein, aus, t);
     case 2:
@@ -330,14 +334,14 @@ __m256i umgekehrt(__m256i w) noexcept {
 unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
                           std::size_t versatz, bool rueckwaerts,
                           std::size_t bis) noexcept {
-  alignas(breite) std::array<char, breite> roh{};
-  std::memcpy(roh.data(), von, l);
-  const __m256i m = masken_von(lade(roh.data()));
+  char roh[breite] = {};
+  std::memcpy(roh, von, l);
+  const __m256i m = masken_von(lade(roh));
   const __m256i vorn = _mm256_permute2x128_si256(m, m, 0x00);
   const __m256i hinten = _mm256_permute2x128_si256(m, m, 0x11);
   const __m256i halb = _mm256_set1_epi8(breite / 2 - 1);
   const unsigned char* const stellen =
-      (rueckwaerts ? rueckwaerts_reste : reste)[l].data();
+      (rueckwaerts ? rueckwaerts_reste : reste).z[l];
   unsigned char* const muster = platz + versatz;
   std::size_t o = versatz;
   for (std::size_t p = 0; p < bis; p += breite) {
@@ -346,7 +350,7 @@ unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
                                          _mm256_shuffle_epi8(hinten, q),
                                          _mm256_cmpgt_epi8(q, halb));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(muster + p), w);
-    o = reste[l][o + breite];
+    o = reste.z[l][o + breite];
   }
   return muster;
 }
