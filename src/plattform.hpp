@@ -287,6 +287,14 @@ inline int schreiben(griff g, const void* daten, std::size_t n) {
       continue;
     }
     if (r <= 0) {
+#if defined(_WIN32)
+      // A pipe without reader reports an invalid argument on Windows.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
+      if (errno == EINVAL && GetFileType(reinterpret_cast<HANDLE>(
+                                 _get_osfhandle(g))) == FILE_TYPE_PIPE) {
+        return EPIPE;
+      }
+#endif
       return errno != 0 ? errno : EIO;
     }
     p += r;

@@ -406,13 +406,13 @@ int ausgabe_oeffnen(const char* ziel, std::string_view name, ausgabe& aus) {
   if (aus.g == -1) {
     return gescheitert(name, "Anlegen der Zwischendatei", errno);
   }
-  aus.eigen = true;
-  aus.zwischen = true;
   const unsigned rechte = info.da ? info.rechte : plattform::neue_rechte();
   if (const int nr = plattform::rechte_setzen(aus.g, rechte)) {
     plattform::zwischendatei_entfernen(aus.g);
     return gescheitert(name, "Setzen der Rechte", nr);
   }
+  aus.eigen = true;
+  aus.zwischen = true;
   return 0;
 }
 
@@ -539,12 +539,15 @@ int lauf(int argc, char** argv) {
     }
     status = umsetzen(schluessel, ein, ein_name, aus);
     anzeige.loeschen();
-    status = status == 0 ? ausgabe_abschliessen(ziel, aus)
-                         : (ausgabe_verwerfen(aus), status);
   }
+  // Closed before the rename: Windows replaces no file that is still open.
   if (a.eingabe != nullptr) {
     (void)plattform::schliessen(ein);
   }
+  if (status == 0) {
+    return ausgabe_abschliessen(ziel, aus);
+  }
+  ausgabe_verwerfen(aus);
   return status;
 }
 
