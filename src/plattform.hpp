@@ -82,7 +82,6 @@ inline const char* umgebung(const char* name) { return std::getenv(name); }
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -412,7 +411,8 @@ extern "C" inline void notfall_behandeln(int signal) {
 #else
   if (notfall.mit_terminal != 0) {
     (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_vorher);
-    (void)!write(notfall.terminal, "\n", 1);
+    const ssize_t geschrieben = write(notfall.terminal, "\n", 1);
+    (void)geschrieben;
   }
   if (notfall.mit_zwischen != 0) {
     (void)unlink(notfall.zwischen);

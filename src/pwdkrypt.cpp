@@ -106,6 +106,8 @@ struct zeile {
 struct fortschritt {
   using uhr = std::chrono::steady_clock;
 
+  constexpr fortschritt() noexcept = default;
+
   void starten(std::uint64_t bytes) {
     an = true;
     gesamt = bytes;
@@ -244,6 +246,30 @@ befehl wert_lesen(int argc, char** argv, int& i, aufruf& a) {
   return befehl::falsch;
 }
 
+// The options together: -i wants a file and no -o, and -o must not name
+// the input.
+befehl zusammen_pruefen(const aufruf& a) {
+  if (a.ersetzen && a.eingabe == nullptr) {
+    falscher_aufruf({"-i braucht eine DATEI (nicht die Standardeingabe)"});
+    return befehl::falsch;
+  }
+  if (a.ersetzen && a.ausgabe != nullptr) {
+    falscher_aufruf({"-i und -o schliessen einander aus"});
+    return befehl::falsch;
+  }
+  if (a.ausgabe != nullptr) {
+    const plattform::dateiinfo ein = a.eingabe != nullptr
+                                         ? plattform::info_pfad(a.eingabe)
+                                         : plattform::info_von(0);
+    if (plattform::dieselbe(ein, plattform::info_pfad(a.ausgabe))) {
+      falscher_aufruf({"Ausgabe '", name_gezeigt(a.ausgabe).text(),
+                       "' ist die Eingabedatei"});
+      return befehl::falsch;
+    }
+  }
+  return befehl::lauf;
+}
+
 // Reads the command line, in order: the first help, version or bad
 // argument decides; then the combinations are checked.
 befehl lesen(int argc, char** argv, aufruf& a) {
@@ -271,25 +297,7 @@ befehl lesen(int argc, char** argv, aufruf& a) {
       return befehl::falsch;
     }
   }
-  if (a.ersetzen && a.eingabe == nullptr) {
-    falscher_aufruf({"-i braucht eine DATEI (nicht die Standardeingabe)"});
-    return befehl::falsch;
-  }
-  if (a.ersetzen && a.ausgabe != nullptr) {
-    falscher_aufruf({"-i und -o schliessen einander aus"});
-    return befehl::falsch;
-  }
-  if (a.ausgabe != nullptr) {
-    const plattform::dateiinfo ein = a.eingabe != nullptr
-                                         ? plattform::info_pfad(a.eingabe)
-                                         : plattform::info_von(0);
-    if (plattform::dieselbe(ein, plattform::info_pfad(a.ausgabe))) {
-      falscher_aufruf({"Ausgabe '", name_gezeigt(a.ausgabe).text(),
-                       "' ist die Eingabedatei"});
-      return befehl::falsch;
-    }
-  }
-  return befehl::lauf;
+  return zusammen_pruefen(a);
 }
 
 // The password, at most one byte longer than allowed.
