@@ -84,7 +84,10 @@ inline const char* umgebung(const char* name) { return std::getenv(name); }
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
+
 #include <unistd.h>
+#include <climits>
+#include <cstdlib>
 #endif
 
 #include <atomic>
@@ -226,6 +229,22 @@ inline dateiinfo info_pfad(const char* name) {
   }
 #endif
   return info;
+}
+
+// The path that a rename must replace for `name`: the file a symbolic link
+// points to, or `name` itself. Null when the link leads nowhere.
+inline const char* ersetzbarer_pfad(const char* name, char (&platz)[4200]) {
+#if defined(_WIN32)
+  (void)platz;
+  return name;
+#else
+  struct stat st {};
+  if (lstat(name, &st) != 0 || !S_ISLNK(st.st_mode)) {
+    return name;
+  }
+  static_assert(sizeof platz > PATH_MAX);
+  return realpath(name, platz);
+#endif
 }
 
 // Opens a file for reading. -1 on failure, with errno set; a directory gives

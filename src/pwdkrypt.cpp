@@ -29,8 +29,10 @@ using gezeigt = meldung::gezeigt_bis<64>;
 using name_gezeigt = meldung::gezeigt_bis<1024>;
 using plattform::griff;
 
-// 1 MiB: larger buffers gain nothing measurable here and cost memory.
-constexpr std::size_t puffer_groesse = std::size_t{1} << 20U;
+// 128 KiB: a block that stays in the L2 cache between read, cipher and
+// write. Written to a file on a RAM disk, it ran as fast as cat, where
+// blocks of 1 MiB took 6 % longer (bench/krypt_messen.sh).
+constexpr std::size_t puffer_groesse = std::size_t{128} << 10U;
 constexpr std::uint64_t fortschritt_ab = std::uint64_t{64} << 20U;
 constexpr std::size_t passwort_max = 255;
 constexpr const char* passwort_variable = "PWDKRYPT_PASSWORT";
@@ -538,7 +540,13 @@ int lauf(int argc, char** argv) {
   ausgabe aus;
   int status = 0;
   if (ziel != nullptr) {
-    status = ausgabe_oeffnen(ziel, ziel_gezeigt.text(), aus);
+    // A symbolic link stays: the file it points to is replaced.
+    static char echt[4200];
+    const char* pfad = plattform::ersetzbarer_pfad(ziel, echt);
+    status = pfad == nullptr
+                 ? gescheitert(ziel_gezeigt.text(), "Aufloesen", errno)
+                 : ausgabe_oeffnen(pfad, ziel_gezeigt.text(), aus);
+    ziel = pfad;
   }
   if (status == 0) {
     if (!a.ruhig && plattform::ist_terminal(2) && ein_info.regulaer &&

@@ -38,6 +38,7 @@ import referenz as ref  # noqa: E402
 import tabelle  # noqa: E402
 
 MIB = 1 << 20
+BLOCK_GROESSE = 128 << 10  # what pwdkrypt reads and writes at a time
 SAAT = int(os.environ.get("PWD_SEED") or random.SystemRandom().randrange(1 << 32))
 ZUFALL = random.Random(SAAT)
 
@@ -50,6 +51,7 @@ NUR_POSIX_PIPE = ("Windows hat kein SIGPIPE: pwdkrypt endet dort mit Status 1 un
                   "'Leitung unterbrochen'")
 NUR_POSIX_GERAET = "Windows hat kein /dev/null"
 NUR_POSIX_RECHTE = "Wine laeuft nur als Eigentuemer seines Praefixes"
+NUR_POSIX_VERWEIS = "Wine folgt symbolischen Verweisen selbst"
 NUR_POSIX_GRENZE = "Windows kennt keine Grenze der Dateigroesse"
 NUR_POSIX_STDIN_ID = "Wine gibt einer von Unix geerbten Standardeingabe keine Datei-ID"
 
@@ -168,7 +170,8 @@ FAELLE = [
     *[Fall("groesse_%d" % n, args=[b"-o", b"aus.bin", b"a.bin"], env=pw(p),
            dateien={"a.bin": ZUFALLSDATEN[:n]},
            danach={"a.bin": ZUFALLSDATEN[:n], "aus.bin": chiffrat(p, ZUFALLSDATEN[:n])})
-      for n, p in ((MIB - 1, SIEBEN), (MIB, LANG), (MIB + 1, SIEBEN), (3 * MIB + 5, LANG))],
+      for n, p in ((BLOCK_GROESSE - 1, SIEBEN), (BLOCK_GROESSE, LANG),
+                   (BLOCK_GROESSE + 1, SIEBEN), (3 * MIB + 5, LANG))],
     Fall("rohr", env=pw(SIEBEN), eingabe=ZUFALLSDATEN, stdout=chiffrat(SIEBEN, ZUFALLSDATEN)),
     Fall("strich_ist_rohr", args=[b"-q", b"-"], env=pw(LANG), eingabe=ALLE,
          stdout=chiffrat(LANG, ALLE)),
@@ -186,6 +189,10 @@ FAELLE = [
          danach={"aus.bin": chiffrat(TULPE, KLEIN)}, danach_rechte={"aus.bin": 0o644}),
     Fall("ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
          danach={"a.bin": chiffrat(LANG, ZUFALLSDATEN)}),
+    Fall("ersetzen_durch_verweis", args=[b"-i", b"l"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "l": ("weich", "a.bin")},
+         danach={"a.bin": chiffrat(TULPE, ALLE), "l": ("weich", "a.bin")},
+         nur_posix=NUR_POSIX_VERWEIS),
     Fall("ersetzen_behaelt_rechte", args=[b"--ersetzen", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, rechte={"a.bin": 0o604},
          danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o604}),
@@ -333,6 +340,8 @@ def anlegen(ordner, fall):
         pfad = os.path.join(ordner, name)
         if inhalt == VERZEICHNIS:
             os.mkdir(pfad)
+        elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
+            os.symlink(inhalt[1], pfad)
         elif isinstance(inhalt, tuple):
             os.link(os.path.join(ordner, inhalt[1]), pfad)
         else:
@@ -352,6 +361,9 @@ def inhalt_lesen(ordner):
             alles[os.path.relpath(os.path.join(wurzel, v), ordner)] = (VERZEICHNIS, None)
         for n in namen:
             pfad = os.path.join(wurzel, n)
+            if os.path.islink(pfad):
+                alles[os.path.relpath(pfad, ordner)] = ("weich", os.readlink(pfad))
+                continue
             st = os.stat(pfad)
             with open(pfad, "rb") as f:
                 daten = f.read() if st.st_size <= 8 * MIB else None
@@ -534,6 +546,8 @@ def erwartete_dateien(fall):
     for name, inhalt in danach.items():
         if inhalt == VERZEICHNIS:
             erwartet[name] = VERZEICHNIS
+        elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
+            erwartet[name] = "weich"
         elif isinstance(inhalt, tuple):
             erwartet[name] = danach[inhalt[1]]
         elif isinstance(inhalt, Gross):
@@ -568,6 +582,8 @@ def pruefen(fall, b, version, windows=False):
             fehler.append("weitere Datei %s" % name)
             continue
         inhalt, modus = b["dateien"][name]
+        if inhalt == "weich":
+            inhalt = "weich"  # a link: only that it is one
         if isinstance(erwartet[name], str) and isinstance(inhalt, bytes):
             inhalt = "%d Bytes, sha256 %s" % (len(inhalt), hashlib.sha256(inhalt).hexdigest())
         if inhalt != erwartet[name]:
