@@ -51,7 +51,7 @@ NUR_POSIX_PIPE = ("Windows hat kein SIGPIPE: pwdkrypt endet dort mit Status 1 un
                   "'Leitung unterbrochen'")
 NUR_POSIX_GERAET = "Windows hat kein /dev/null"
 NUR_POSIX_RECHTE = "Wine laeuft nur als Eigentuemer seines Praefixes"
-NUR_POSIX_VERWEIS = "Wine folgt symbolischen Verweisen selbst"
+NUR_POSIX_VERWEIS = "unter Wine sieht ein Windows-Programm einen symbolischen Verweis als Datei"
 NUR_POSIX_GRENZE = "Windows kennt keine Grenze der Dateigroesse"
 NUR_POSIX_STDIN_ID = "Wine gibt einer von Unix geerbten Standardeingabe keine Datei-ID"
 
