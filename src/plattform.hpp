@@ -277,11 +277,20 @@ inline griff oeffnen_schreiben(const char* name) {
 #endif
 }
 
+#if defined(_WIN32)
+// A byte count for the CRT's read and write, which take an unsigned int: at
+// most 1 GiB at a time. A template, as size_t is that same type on 32 bits.
+template <typename T>
+constexpr unsigned crt_anzahl(T n) {
+  return static_cast<unsigned>(n < T{0x40000000U} ? n : T{0x40000000U});
+}
+#endif
+
 // One read: the number of bytes (0 at the end), or -1 with errno set.
 inline long long lesen(griff g, void* puffer, std::size_t n) {
   for (;;) {
 #if defined(_WIN32)
-    const int r = _read(g, puffer, static_cast<unsigned>(n));
+    const int r = _read(g, puffer, crt_anzahl(n));
 #else
     const ssize_t r = read(g, puffer, n);
 #endif
@@ -297,7 +306,7 @@ inline int schreiben(griff g, const void* daten, std::size_t n) {
   while (n > 0) {
     errno = 0;
 #if defined(_WIN32)
-    const int r = _write(g, p, static_cast<unsigned>(n));
+    const int r = _write(g, p, crt_anzahl(n));
 #else
     const ssize_t r = write(g, p, n);
 #endif
@@ -436,8 +445,13 @@ extern "C" inline void notfall_behandeln(int signal) {
   if (notfall.mit_zwischen != 0) {
     (void)unlink(notfall.zwischen);
   }
-  // Ends the process by the same signal, as if it had not been caught.
+  // Ends the process by the same signal, as if it had not been caught,
+  // here and now: the handler does not return.
   (void)std::signal(signal, SIG_DFL);
+  sigset_t menge;
+  sigemptyset(&menge);
+  sigaddset(&menge, signal);
+  (void)sigprocmask(SIG_UNBLOCK, &menge, nullptr);
   (void)std::raise(signal);
 #endif
 }

@@ -105,6 +105,7 @@ class Fall:
     unterbrechen: object = None  # (signal, file that must have grown first)
     dateigrenze: int = 0  # RLIMIT_FSIZE of the run, to make writes fail
     nur_posix: str = ""
+    nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator -> why
 
 
 def chiffrat(passwort, text):
@@ -219,7 +220,10 @@ FAELLE = [
          antwort=b"\n", nur_posix=NUR_POSIX_FRAGE,
          **falsch(b"Passwort aus dem Terminal ist leer")),
     Fall("frage_abgebrochen", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
-         terminal="frage", status=-signal.SIGTERM, nur_posix=NUR_POSIX_FRAGE),
+         terminal="frage", status=-signal.SIGTERM, nur_posix=NUR_POSIX_FRAGE,
+         nicht_unter={"qemu-x86_64": "qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler "
+                                     "tcsetattr ruft, schon in einem C-Programm von zehn "
+                                     "Zeilen"}),
 
     # Help and version.
     Fall("hilfe", args=[b"--hilfe"], stdout=hilfe_pruefen),
@@ -377,14 +381,14 @@ def inhalt_lesen(ordner):
     return alles
 
 
-def nobody_geht(programm):
+def nobody_geht(programm, vor):
     """Why the program cannot run as nobody here, or ''."""
     if os.geteuid() != 0:
         return "nur als root kann der Test zu nobody wechseln"
     if not os.path.exists("/usr/bin/setpriv"):
         return "setpriv fehlt"
-    r = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                        programm, "--version"], capture_output=True)
+    r = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+                       + shlex.split(vor) + [programm, "--version"], capture_output=True)
     if r.returncode != 0:
         return "nobody kann %s nicht ausfuehren" % programm
     return ""
@@ -449,7 +453,8 @@ def beobachten(fall, programm, vor):
         befehl = [os.fsencode(a) for a in shlex.split(vor)]
         if fall.als_nobody:
             os.chmod(ordner, 0o755)
-            befehl = [b"setpriv", b"--reuid=nobody", b"--regid=nogroup", b"--clear-groups"]
+            befehl = [b"setpriv", b"--reuid=nobody", b"--regid=nogroup",
+                      b"--clear-groups"] + befehl
         befehl += [os.fsencode(programm)] + fall.args
 
         offen = []
@@ -594,9 +599,11 @@ def pruefen(fall, b, version, windows=False):
     return fehler
 
 
-def vergleichen(a, b):
-    """Where two runs of the same case differ."""
-    return ["%s weicht ab" % k for k in ("status", "stdout", "stderr") if a[k] != b[k]] + \
+def vergleichen(fall, a, b):
+    """Where two runs of the same case differ (output that a case only checks,
+    such as the progress line with its rates, may differ)."""
+    return ["%s weicht ab" % k for k in ("status", "stdout", "stderr")
+            if a[k] != b[k] and not callable(getattr(fall, k))] + \
            ["Datei %s weicht ab" % n for n in sorted(set(a["dateien"]) | set(b["dateien"]))
             if a["dateien"].get(n, (None,))[0] != b["dateien"].get(n, (None,))[0]]
 
@@ -619,17 +626,25 @@ def main():
         if not os.path.exists(o.vergleich):
             print("ausgelassen: %s fehlt, erst bauen" % o.vergleich)
             return 77
-    ohne_nobody = nobody_geht(o.programm) if not o.windows else ""
+    ohne_nobody = nobody_geht(o.programm, o.vor) if not o.windows else ""
 
     def ein_fall(f):
         b = beobachten(f, o.programm, o.vor)
         fehler = pruefen(f, b, o.version, o.windows)
         if o.vergleich:
-            fehler += vergleichen(b, beobachten(f, o.vergleich, ""))
+            fehler += vergleichen(f, b, beobachten(f, o.vergleich, ""))
         return fehler
 
     faelle = [f for f in FAELLE if not o.fall or f.name in o.fall]
-    return tabelle.ausfuehren(faelle, ein_fall, lambda f: f.nur_posix if o.windows else (ohne_nobody if f.als_nobody else ""))
+    def auslassen(f):
+        if o.windows and f.nur_posix:
+            return f.nur_posix
+        for emulator, grund in f.nicht_unter.items():
+            if emulator in o.vor:
+                return grund
+        return ohne_nobody if f.als_nobody else ""
+
+    return tabelle.ausfuehren(faelle, ein_fall, auslassen)
 
 
 if __name__ == "__main__":
