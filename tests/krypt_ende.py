@@ -25,6 +25,7 @@ import random
 import resource
 import select
 import shlex
+import shutil
 import signal
 import stat
 import subprocess
@@ -52,6 +53,7 @@ NUR_POSIX_PIPE = ("Windows hat kein SIGPIPE: pwdkrypt endet dort mit Status 1 un
 NUR_POSIX_GERAET = "Windows hat kein /dev/null"
 NUR_POSIX_RECHTE = "Wine laeuft nur als Eigentuemer seines Praefixes"
 NUR_POSIX_VERWEIS = "unter Wine sieht ein Windows-Programm einen symbolischen Verweis als Datei"
+NUR_POSIX_STRACE = "strace verfolgt kein Windows-Programm"
 NUR_POSIX_GRENZE = "Windows kennt keine Grenze der Dateigroesse"
 NUR_POSIX_STDIN_ID = "Wine gibt einer von Unix geerbten Standardeingabe keine Datei-ID"
 
@@ -106,6 +108,7 @@ class Fall:
     dateigrenze: int = 0  # RLIMIT_FSIZE of the run, to make writes fail
     nur_posix: str = ""
     nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator -> why
+    strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
 
 
 def chiffrat(passwort, text):
@@ -303,6 +306,13 @@ FAELLE = [
     Fall("zwischendatei_zu_gross", args=[b"-i", b"a.bin"], env=pw(LANG),
          dateien={"a.bin": ZUFALLSDATEN}, dateigrenze=MIB, nur_posix=NUR_POSIX_GRENZE,
          **gescheitert(b"a.bin: Schreiben gescheitert: Datei zu gross")),
+    Fall("sichern_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         strace="fsync:error=EIO", nur_posix=NUR_POSIX_STRACE,
+         **gescheitert(b"a.bin: Sichern gescheitert: Ein-/Ausgabefehler")),
+    Fall("ersetzen_scheitert", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="rename,renameat,renameat2:error=EACCES",
+         nur_posix=NUR_POSIX_STRACE,
+         **gescheitert(b"aus.bin: Ersetzen gescheitert: Zugriff verweigert")),
     Fall("eingabe_unlesbar", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, rechte={"a.bin": 0o000}, als_nobody=True,
          nur_posix=NUR_POSIX_RECHTE,
@@ -455,6 +465,12 @@ def beobachten(fall, programm, vor):
             os.chmod(ordner, 0o755)
             befehl = [b"setpriv", b"--reuid=nobody", b"--regid=nogroup",
                       b"--clear-groups"] + befehl
+        if fall.strace:
+            # LeakSanitizer cannot work under strace.
+            asan = env.get(b"ASAN_OPTIONS", b"")
+            env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
+            befehl = [b"strace", b"-qq", b"-o", os.devnull.encode(), b"-e",
+                      b"inject=" + fall.strace.encode()] + befehl
         befehl += [os.fsencode(programm)] + fall.args
 
         offen = []
@@ -627,6 +643,9 @@ def main():
             print("ausgelassen: %s fehlt, erst bauen" % o.vergleich)
             return 77
     ohne_nobody = nobody_geht(o.programm, o.vor) if not o.windows else ""
+    strace_geht = shutil.which("strace") is not None and subprocess.run(
+        ["strace", "-qq", "-o", os.devnull, "-e", "inject=getpid:retval=1", "true"],
+        capture_output=True).returncode == 0
 
     def ein_fall(f):
         b = beobachten(f, o.programm, o.vor)
@@ -639,6 +658,10 @@ def main():
     def auslassen(f):
         if o.windows and f.nur_posix:
             return f.nur_posix
+        if f.strace and o.vor:
+            return "strace zaehlt die Aufrufe des Programms, nicht die von --vor"
+        if f.strace and not strace_geht:
+            return "strace fehlt oder darf hier nicht verfolgen"
         for emulator, grund in f.nicht_unter.items():
             if emulator in o.vor:
                 return grund
