@@ -93,6 +93,11 @@ struct gezeigt_bis {
   std::size_t laenge = 0;
 };
 
+// The usual length for a command-line argument.
+struct gezeigt : gezeigt_bis<64> {
+  using gezeigt_bis::gezeigt_bis;
+};
+
 }  // namespace meldung
 
 #endif

@@ -23,9 +23,9 @@
 
 namespace {
 
+using meldung::gezeigt;
 using meldung::grund;
 using meldung::zahl;
-using gezeigt = meldung::gezeigt_bis<64>;
 using name_gezeigt = meldung::gezeigt_bis<1024>;
 using plattform::griff;
 
