@@ -81,13 +81,10 @@ inline const char* umgebung(const char* name) { return std::getenv(name); }
 #endif
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
 
-#include <unistd.h>
 #include <climits>
-#include <cstdlib>
 #endif
 
 #include <atomic>
