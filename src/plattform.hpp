@@ -69,4 +69,640 @@ inline const char* umgebung(const char* name) { return std::getenv(name); }
 
 }  // namespace plattform
 
+// ---------------------------------------------------------------------------
+// The file tool pwdkrypt: raw file handles, the replacing rename, the
+// terminal without echo, and the signals that must not leave a temporary
+// file or a silent terminal behind.
+// ---------------------------------------------------------------------------
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <termios.h>
+
+#include <climits>
+#endif
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace plattform {
+
+// A file handle of the C runtime (a descriptor); -1 is none.
+using griff = int;
+
+// Puts standard input, output and error into binary mode. False on failure.
+inline bool binaer_stdio() {
+#if defined(_WIN32)
+  return _setmode(0, _O_BINARY) != -1 && _setmode(1, _O_BINARY) != -1 &&
+         _setmode(2, _O_BINARY) != -1;
+#else
+  return true;
+#endif
+}
+
+inline bool ist_terminal(griff g) {
+#if defined(_WIN32)
+  return _isatty(g) != 0;
+#else
+  return isatty(g) == 1;
+#endif
+}
+
+// What pwdkrypt needs to know of a file: its kind, size, permission bits and
+// identity (device and inode; volume and file index on Windows).
+struct dateiinfo {
+  bool da = false;
+  bool regulaer = false;
+  bool verzeichnis = false;
+  std::uint64_t groesse = 0;
+  unsigned rechte = 0;
+  std::uint64_t geraet = 0;
+  std::uint64_t knoten = 0;
+  bool kennung = false;  // geraet and knoten are known
+};
+
+inline bool dieselbe(const dateiinfo& a, const dateiinfo& b) {
+  return a.kennung && b.kennung && a.geraet == b.geraet && a.knoten == b.knoten;
+}
+
+#if defined(_WIN32)
+inline void kennung_von(HANDLE h, dateiinfo& info) {
+  BY_HANDLE_FILE_INFORMATION b{};
+  if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &b) != 0) {
+    info.geraet = b.dwVolumeSerialNumber;
+    info.knoten = (std::uint64_t{b.nFileIndexHigh} << 32U) | b.nFileIndexLow;
+    info.kennung = true;
+  }
+}
+
+inline void art_von(const struct _stat64& st, dateiinfo& info) {
+  info.da = true;
+  info.regulaer = (st.st_mode & _S_IFMT) == _S_IFREG;
+  info.verzeichnis = (st.st_mode & _S_IFMT) == _S_IFDIR;
+  info.groesse = static_cast<std::uint64_t>(st.st_size);
+  info.rechte = static_cast<unsigned>(st.st_mode) & 0777U;
+}
+
+// errno for the last Win32 error of a file call.
+inline int win_errno() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    default:
+      return EIO;
+  }
+}
+#else
+inline void art_von(const struct stat& st, dateiinfo& info) {
+  info.da = true;
+  info.regulaer = S_ISREG(st.st_mode);
+  info.verzeichnis = S_ISDIR(st.st_mode);
+  info.groesse = static_cast<std::uint64_t>(st.st_size);
+  info.rechte = static_cast<unsigned>(st.st_mode) & 07777U;
+  info.geraet = static_cast<std::uint64_t>(st.st_dev);
+  info.knoten = static_cast<std::uint64_t>(st.st_ino);
+  info.kennung = true;
+}
+#endif
+
+// The file behind an open handle.
+inline dateiinfo info_von(griff g) {
+  dateiinfo info;
+#if defined(_WIN32)
+  struct _stat64 st {};
+  if (_fstat64(g, &st) == 0) {
+    art_von(st, info);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
+    kennung_von(reinterpret_cast<HANDLE>(_get_osfhandle(g)), info);
+  }
+#else
+  struct stat st {};
+  if (fstat(g, &st) == 0) {
+    art_von(st, info);
+  }
+#endif
+  return info;
+}
+
+// The file that a path names, links followed; da is false when there is
+// none.
+inline dateiinfo info_pfad(const char* name) {
+  dateiinfo info;
+#if defined(_WIN32)
+  struct _stat64 st {};
+  if (_stat64(name, &st) == 0) {
+    art_von(st, info);
+    HANDLE h = CreateFileA(
+        name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      kennung_von(h, info);
+      CloseHandle(h);
+    }
+  }
+#else
+  struct stat st {};
+  if (stat(name, &st) == 0) {
+    art_von(st, info);
+  }
+#endif
+  return info;
+}
+
+// The path that a rename must replace for `name`: the file a symbolic link
+// points to, or `name` itself. Null when the link leads nowhere.
+inline const char* ersetzbarer_pfad(const char* name, char (&platz)[4200]) {
+#if defined(_WIN32)
+  (void)platz;
+  return name;
+#else
+  struct stat st {};
+  if (lstat(name, &st) != 0 || !S_ISLNK(st.st_mode)) {
+    return name;
+  }
+  static_assert(sizeof platz > PATH_MAX);
+  return realpath(name, platz);
+#endif
+}
+
+// Opens a file for reading. -1 on failure, with errno set; a directory gives
+// EISDIR everywhere.
+inline griff oeffnen_lesen(const char* name) {
+#if defined(_WIN32)
+  const griff g = _open(name, _O_RDONLY | _O_BINARY);
+  if (g == -1 && errno == EACCES && info_pfad(name).verzeichnis) {
+    errno = EISDIR;
+  }
+  return g;
+#else
+  const griff g = open(name, O_RDONLY | O_CLOEXEC);
+  if (g != -1 && info_von(g).verzeichnis) {
+    (void)close(g);
+    errno = EISDIR;
+    return -1;
+  }
+  return g;
+#endif
+}
+
+// Opens an existing file that is no regular file (a device, a pipe) for
+// writing, as it is. -1 on failure, with errno set.
+inline griff oeffnen_schreiben(const char* name) {
+#if defined(_WIN32)
+  return _open(name, _O_WRONLY | _O_BINARY);
+#else
+  return open(name, O_WRONLY | O_CLOEXEC);
+#endif
+}
+
+#if defined(_WIN32)
+// A byte count for the CRT's read and write, which take an unsigned int: at
+// most 1 GiB at a time. A template, as size_t is that same type on 32 bits.
+template <typename T>
+constexpr unsigned crt_anzahl(T n) {
+  return static_cast<unsigned>(n < T{0x40000000U} ? n : T{0x40000000U});
+}
+#endif
+
+// One read: the number of bytes (0 at the end), or -1 with errno set.
+inline long long lesen(griff g, void* puffer, std::size_t n) {
+  for (;;) {
+#if defined(_WIN32)
+    const int r = _read(g, puffer, crt_anzahl(n));
+#else
+    const ssize_t r = read(g, puffer, n);
+#endif
+    if (r >= 0 || errno != EINTR) {
+      return r;
+    }
+  }
+}
+
+// Writes all n bytes. 0, or the errno of the write that failed.
+inline int schreiben(griff g, const void* daten, std::size_t n) {
+  const char* p = static_cast<const char*>(daten);
+  while (n > 0) {
+    errno = 0;
+#if defined(_WIN32)
+    const int r = _write(g, p, crt_anzahl(n));
+#else
+    const ssize_t r = write(g, p, n);
+#endif
+    if (r < 0 && errno == EINTR) {
+      continue;
+    }
+    if (r <= 0) {
+#if defined(_WIN32)
+      // A pipe without reader reports an invalid argument on Windows.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
+      if (errno == EINVAL && GetFileType(reinterpret_cast<HANDLE>(
+                                 _get_osfhandle(g))) == FILE_TYPE_PIPE) {
+        return EPIPE;
+      }
+#endif
+      return errno != 0 ? errno : EIO;
+    }
+    p += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+// Brings what was written to the handle onto the disk. 0 or errno.
+inline int sichern(griff g) {
+#if defined(_WIN32)
+  return _commit(g) == 0 ? 0 : errno;
+#else
+  return fsync(g) == 0 ? 0 : errno;
+#endif
+}
+
+// Closes the handle. 0 or errno.
+inline int schliessen(griff g) {
+#if defined(_WIN32)
+  return _close(g) == 0 ? 0 : errno;
+#else
+  return close(g) == 0 || errno == EINTR ? 0 : errno;
+#endif
+}
+
+// The permission bits a newly created file gets: 0666 less the umask.
+inline unsigned neue_rechte() {
+#if defined(_WIN32)
+  return 0666U;
+#else
+  const unsigned maske = umask(0);
+  (void)umask(maske);
+  return 0666U & ~maske;
+#endif
+}
+
+// Sets the permission bits of an open file. 0 or errno; Windows keeps its
+// own attributes.
+inline int rechte_setzen(griff g, unsigned rechte) {
+#if defined(_WIN32)
+  (void)g;
+  (void)rechte;
+  return 0;
+#else
+  const mode_t modus = rechte;
+  return fchmod(g, modus) == 0 ? 0 : errno;
+#endif
+}
+
+// Brings the directory entry of `pfad` (just renamed) onto the disk. 0 or
+// errno; Windows writes the move through already.
+inline int eintrag_sichern(const char* pfad) {
+#if defined(_WIN32)
+  (void)pfad;
+  return 0;
+#else
+  char ordner[4200];
+  const char* strich = std::strrchr(pfad, '/');
+  std::size_t n = 1;
+  if (strich == nullptr) {
+    ordner[0] = '.';
+  } else {
+    n = strich == pfad ? 1 : static_cast<std::size_t>(strich - pfad);
+    if (n >= sizeof ordner) {
+      return ENAMETOOLONG;
+    }
+    std::memcpy(ordner, pfad, n);
+  }
+  ordner[n] = '\0';
+  const int g = open(ordner, O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  if (g == -1) {
+    return errno;
+  }
+  const int fehler = fsync(g) == 0 || errno == EINVAL ? 0 : errno;
+  (void)close(g);
+  return fehler;
+#endif
+}
+
+// What a signal handler must undo before the process ends: a temporary file
+// to remove and a terminal whose echo was turned off. Changed only with the
+// signals held back (signale_halten), so the handler never sees half of it.
+struct notfall_stand {
+  char zwischen[4200];
+  volatile std::sig_atomic_t mit_zwischen;
+  volatile griff zwischen_griff;
+#if defined(_WIN32)
+  HANDLE konsole;
+  DWORD konsole_modus;
+#else
+  int terminal;
+  struct termios terminal_vorher;
+#endif
+  volatile std::sig_atomic_t mit_terminal;
+};
+inline notfall_stand notfall{};
+#if defined(_WIN32)
+inline std::atomic<int> notfall_gehalten{0};
+#endif
+
+extern "C" inline void notfall_behandeln(int signal) {
+#if defined(_WIN32)
+  while (notfall_gehalten.load() != 0) {
+    Sleep(1);
+  }
+  if (notfall.mit_terminal != 0) {
+    SetConsoleMode(notfall.konsole, notfall.konsole_modus);
+  }
+  if (notfall.mit_zwischen != 0) {
+    (void)_close(notfall.zwischen_griff);
+    (void)_unlink(notfall.zwischen);
+  }
+  std::_Exit(128 + signal);
+#else
+  if (notfall.mit_terminal != 0) {
+    (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_vorher);
+    const ssize_t geschrieben = write(notfall.terminal, "\n", 1);
+    (void)geschrieben;
+  }
+  if (notfall.mit_zwischen != 0) {
+    (void)unlink(notfall.zwischen);
+  }
+  // Ends the process by the same signal, as if it had not been caught,
+  // here and now: the handler does not return.
+  (void)std::signal(signal, SIG_DFL);
+  sigset_t menge;
+  sigemptyset(&menge);
+  sigaddset(&menge, signal);
+  (void)sigprocmask(SIG_UNBLOCK, &menge, nullptr);
+  (void)std::raise(signal);
+#endif
+}
+
+// Catches the signals that end a run from outside: SIGINT, SIGTERM, SIGHUP
+// and SIGQUIT (Ctrl+C and Ctrl+Break on Windows). A signal that the caller
+// ignores stays ignored.
+inline void signale_abfangen() {
+#if defined(_WIN32)
+  for (const int s : {SIGINT, SIGTERM, SIGBREAK}) {
+    (void)std::signal(s, notfall_behandeln);
+  }
+#else
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction vorher {};
+    if (sigaction(s, nullptr, &vorher) == 0 && vorher.sa_handler == SIG_IGN) {
+      continue;
+    }
+    struct sigaction neu {};
+    neu.sa_handler = notfall_behandeln;
+    sigemptyset(&neu.sa_mask);
+    for (const int t : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      sigaddset(&neu.sa_mask, t);
+    }
+    neu.sa_flags = SA_RESTART;
+    (void)sigaction(s, &neu, nullptr);
+  }
+#endif
+}
+
+// Holds the caught signals back while it lives, so that the emergency state
+// changes in one piece.
+struct signale_halten {
+  signale_halten(const signale_halten&) = delete;
+  signale_halten& operator=(const signale_halten&) = delete;
+#if defined(_WIN32)
+  // Ctrl+C is handled on a thread of its own, which waits for the count to
+  // drop to zero.
+  signale_halten() { ++notfall_gehalten; }
+  ~signale_halten() { --notfall_gehalten; }
+#else
+  signale_halten() {
+    sigset_t menge;
+    sigemptyset(&menge);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      sigaddset(&menge, s);
+    }
+    (void)sigprocmask(SIG_BLOCK, &menge, &vorher);
+  }
+  ~signale_halten() { (void)sigprocmask(SIG_SETMASK, &vorher, nullptr); }
+  sigset_t vorher{};
+#endif
+};
+
+// Creates a new, empty temporary file beside `ziel` (the target's name with
+// a suffix of its own) and records it for the signal handler. -1 on failure,
+// with errno set.
+inline griff zwischendatei_anlegen(const char* ziel) {
+  const std::size_t n = std::strlen(ziel);
+  constexpr char anhang[] = ".pwdkrypt-XXXXXX";
+  if (n + sizeof anhang > sizeof notfall.zwischen) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  const signale_halten halten;
+  std::memcpy(notfall.zwischen, ziel, n);
+  std::memcpy(notfall.zwischen + n, anhang, sizeof anhang);
+#if defined(_WIN32)
+  char* frei = notfall.zwischen + n + sizeof anhang - 7;
+  unsigned long long saat =
+      (static_cast<unsigned long long>(GetCurrentProcessId()) << 32U) ^
+      GetTickCount64();
+  griff g = -1;
+  for (int versuch = 0; versuch < 100 && g == -1; ++versuch) {
+    constexpr char zeichen[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    saat = saat * 6364136223846793005ULL + 1442695040888963407ULL;
+    unsigned long long z = saat >> 20U;
+    for (int i = 0; i < 6; ++i, z /= 36) {
+      frei[i] = zeichen[z % 36];
+    }
+    g = _open(notfall.zwischen, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+              _S_IREAD | _S_IWRITE);
+    if (g == -1 && errno != EEXIST) {
+      break;
+    }
+  }
+#else
+  const griff g = mkostemp(notfall.zwischen, O_CLOEXEC);
+#endif
+  if (g != -1) {
+    notfall.zwischen_griff = g;
+    notfall.mit_zwischen = 1;
+  }
+  return g;
+}
+
+// Closes the temporary file's handle; a signal then no longer closes it.
+// 0 or errno.
+inline int zwischendatei_schliessen(griff& g) {
+  const signale_halten halten;
+  const int fehler = schliessen(g);
+  g = -1;
+  notfall.zwischen_griff = -1;
+  return fehler;
+}
+
+// Closes (if still open) and removes the temporary file.
+inline void zwischendatei_entfernen(griff& g) {
+  const signale_halten halten;
+  if (g != -1) {
+    (void)zwischendatei_schliessen(g);
+  }
+#if defined(_WIN32)
+  (void)_unlink(notfall.zwischen);
+#else
+  (void)unlink(notfall.zwischen);
+#endif
+  notfall.mit_zwischen = 0;
+}
+
+// Moves the closed temporary file over the target, replacing a file of that
+// name at once (on Windows too). 0 or errno; on failure the temporary file
+// is still there.
+inline int zwischendatei_umbenennen(const char* ziel) {
+  const signale_halten halten;
+#if defined(_WIN32)
+  const int fehler =
+      MoveFileExA(notfall.zwischen, ziel,
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
+          ? 0
+          : win_errno();
+#else
+  const int fehler = std::rename(notfall.zwischen, ziel) == 0 ? 0 : errno;
+#endif
+  if (fehler == 0) {
+    notfall.mit_zwischen = 0;
+  }
+  return fehler;
+}
+
+// Result of asking for a password on the terminal.
+enum class frage { gelesen, kein_terminal, fehler };
+
+// Shows `aufforderung` on the terminal (/dev/tty; the console on Windows) and
+// reads one line with the echo turned off, restoring the terminal's settings
+// afterwards and on a signal. Keeps at most `platz` bytes of the line in
+// `puffer`; `laenge` gets the length of the whole line, without its end.
+inline frage passwort_fragen(const char* aufforderung, char* puffer,
+                             std::size_t platz, std::size_t& laenge) {
+  laenge = 0;
+#if defined(_WIN32)
+  HANDLE ein = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  DWORD modus = 0;
+  if (ein == INVALID_HANDLE_VALUE || GetConsoleMode(ein, &modus) == 0) {
+    if (ein != INVALID_HANDLE_VALUE) {
+      CloseHandle(ein);
+    }
+    return frage::kein_terminal;
+  }
+  HANDLE aus = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  {
+    const signale_halten halten;
+    notfall.konsole = ein;
+    notfall.konsole_modus = modus;
+    notfall.mit_terminal = 1;
+    SetConsoleMode(ein, (modus & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) |
+                            ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
+  }
+  DWORD n = 0;
+  if (aus != INVALID_HANDLE_VALUE) {
+    WriteFile(aus, aufforderung, static_cast<DWORD>(std::strlen(aufforderung)),
+              &n, nullptr);
+  }
+  frage ergebnis = frage::gelesen;
+  for (;;) {
+    char c = 0;
+    if (ReadFile(ein, &c, 1, &n, nullptr) == 0) {
+      ergebnis = frage::fehler;
+      break;
+    }
+    if (n == 0 || c == '\n') {
+      break;
+    }
+    if (laenge < platz) {
+      puffer[laenge] = c;
+    }
+    ++laenge;
+  }
+  if (laenge > 0 && laenge <= platz && puffer[laenge - 1] == '\r') {
+    --laenge;
+  }
+  {
+    const signale_halten halten;
+    SetConsoleMode(ein, modus);
+    notfall.mit_terminal = 0;
+  }
+  if (aus != INVALID_HANDLE_VALUE) {
+    WriteFile(aus, "\r\n", 2, &n, nullptr);
+    CloseHandle(aus);
+  }
+  CloseHandle(ein);
+  return ergebnis;
+#else
+  const int t = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (t == -1) {
+    return frage::kein_terminal;
+  }
+  struct termios vorher {};
+  if (tcgetattr(t, &vorher) != 0) {
+    (void)close(t);
+    return frage::kein_terminal;
+  }
+  {
+    const signale_halten halten;
+    notfall.terminal = t;
+    notfall.terminal_vorher = vorher;
+    notfall.mit_terminal = 1;
+    struct termios still = vorher;
+    still.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    (void)tcsetattr(t, TCSAFLUSH, &still);
+  }
+  frage ergebnis = frage::gelesen;
+  if (schreiben(t, aufforderung, std::strlen(aufforderung)) != 0) {
+    ergebnis = frage::fehler;
+  }
+  while (ergebnis == frage::gelesen) {
+    char c = 0;
+    const long long r = lesen(t, &c, 1);
+    if (r < 0) {
+      ergebnis = frage::fehler;
+    } else if (r == 0 || c == '\n') {
+      break;
+    } else {
+      if (laenge < platz) {
+        puffer[laenge] = c;
+      }
+      ++laenge;
+    }
+  }
+  {
+    const signale_halten halten;
+    (void)tcsetattr(t, TCSAFLUSH, &vorher);
+    notfall.mit_terminal = 0;
+  }
+  (void)schreiben(t, "\n", 1);
+  (void)close(t);
+  return ergebnis;
+#endif
+}
+
+}  // namespace plattform
+
 #endif

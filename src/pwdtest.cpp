@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "meldung.hpp"
 #include "plattform.hpp"
 #include "pwd.hpp"
 
@@ -22,6 +23,10 @@
 #endif
 
 namespace {
+
+using meldung::gezeigt;
+using meldung::grund;
+using meldung::zahl;
 
 constexpr std::size_t puffer_groesse = 256;
 constexpr std::size_t wert_max = puffer_groesse - 1;
@@ -134,50 +139,6 @@ bool abschliessen(kanal& k) {
   return k.fehler == 0;
 }
 
-// Decimal digits of a number, in a small buffer of their own.
-struct zahl {
-  explicit zahl(unsigned long long wert) {
-    ende = std::to_chars(ziffern.data(), ziffern.data() + ziffern.size(), wert)
-               .ptr;
-  }
-  [[nodiscard]] std::string_view text() const {
-    return {ziffern.data(), static_cast<std::size_t>(ende - ziffern.data())};
-  }
-  std::array<char, 24> ziffern{};
-  char* ende;
-};
-
-// The German reason for an errno value.
-std::string_view grund(int nr) {
-  switch (nr) {
-    case EACCES:
-      return "Zugriff verweigert";
-    case EPERM:
-      return "Vorgang nicht erlaubt";
-    case EISDIR:
-      return "ist ein Verzeichnis";
-    case ENOENT:
-      return "Datei oder Verzeichnis nicht gefunden";
-    case ENOSPC:
-      return "kein Platz mehr auf dem Datentraeger";
-    case EROFS:
-      return "Dateisystem nur lesbar";
-    case EFBIG:
-      return "Datei zu gross";
-    case EMFILE:
-    case ENFILE:
-      return "zu viele offene Dateien";
-    case EBADF:
-      return "Datei nicht geoeffnet";
-    case ENOMEM:
-      return "kein Speicher";
-    case EPIPE:
-      return "Leitung unterbrochen";
-    default:
-      return "Ein-/Ausgabefehler";
-  }
-}
-
 // Writes one diagnostic line to standard error, after what standard output
 // holds so far, so that both appear in order on a console. A failure of
 // that flush counts like any other lost output.
@@ -191,35 +152,6 @@ void melde(kanal& konsole, kanal& fehler,
   schreibe(fehler, "\n");
   abschliessen(fehler);
 }
-
-// A command-line argument as it may be shown in a diagnostic: printable
-// ASCII as it is, any other byte as \xHH, cut after 64 bytes, so that no
-// control sequence of the argument reaches the terminal.
-struct gezeigt {
-  static constexpr std::size_t zeigbar = 64;
-  explicit gezeigt(std::string_view arg) {
-    constexpr std::string_view hex = "0123456789abcdef";
-    for (std::size_t i = 0; i < arg.size() && i < zeigbar; ++i) {
-      const auto c = static_cast<unsigned char>(arg[i]);
-      if (c >= 0x20 && c < 0x7F && c != '\\') {
-        platz[laenge++] = static_cast<char>(c);
-      } else {
-        platz[laenge++] = '\\';
-        platz[laenge++] = 'x';
-        platz[laenge++] = hex[c >> 4U];
-        platz[laenge++] = hex[c & 0xFU];
-      }
-    }
-    if (arg.size() > zeigbar) {
-      for (const char c : std::string_view("...")) {
-        platz[laenge++] = c;
-      }
-    }
-  }
-  [[nodiscard]] std::string_view text() const { return {platz.data(), laenge}; }
-  std::array<char, (zeigbar * 4) + 3> platz{};
-  std::size_t laenge = 0;
-};
 
 // One setting of the driver: its option, its environment variable and the
 // value that applies, which starts as the built-in default.

@@ -21,7 +21,6 @@ missing here is left out with its reason.
 """
 
 import argparse
-import concurrent.futures
 import dataclasses
 import errno
 import os
@@ -36,6 +35,7 @@ import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import referenz as ref  # noqa: E402
+import tabelle  # noqa: E402
 
 UNVERAENDERT = object()  # pwdtest.txt must still hold what it held before
 FEHLT = None  # pwdtest.txt must not exist
@@ -518,26 +518,7 @@ def main():
         return fehler_liste
 
     faelle = [f for f in FAELLE if not o.fall or f.name in o.fall]
-    bestanden = durchgefallen = ausgelassen = 0
-    with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as pool:
-        laeufe = {}
-        for f in faelle:
-            grund = auslassen(f, o)
-            if grund:
-                print("ausgelassen %s: %s" % (f.name, grund))
-                ausgelassen += 1
-                continue
-            laeufe[f.name] = pool.submit(ein_fall, f)
-        for name, zukunft in laeufe.items():
-            fehler_liste = zukunft.result()
-            if fehler_liste:
-                durchgefallen += 1
-                print("FEHLER %s:\n  %s" % (name, "\n  ".join(fehler_liste)))
-            else:
-                bestanden += 1
-                print("ok %s" % name)
-    print("%d passed, %d failed, %d skipped" % (bestanden, durchgefallen, ausgelassen))
-    return 1 if durchgefallen or not bestanden else 0
+    return tabelle.ausfuehren(faelle, ein_fall, lambda f: auslassen(f, o))
 
 
 if __name__ == "__main__":

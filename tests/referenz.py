@@ -41,6 +41,20 @@ def cipher_bytes(password, text):
     return bytes(text[i] ^ MASKS[key[i % len(key)] & 3] for i in range(len(text)))
 
 
+def stream_bytes(password, position, text):
+    """Bytes position to position + len(text) - 1 of a stream: byte k takes
+    the mask of key byte (position + k) mod L. The masks of the whole piece
+    are laid out first and XORed on at once, so that megabytes stay quick."""
+    if not password:
+        return bytes(text)
+    key = key_string(password)
+    start = position % len(key)
+    pattern = bytes(MASKS[b & 3] for b in key)
+    masks = (pattern * ((start + len(text)) // len(key) + 1))[start:start + len(text)]
+    value = int.from_bytes(text, "little") ^ int.from_bytes(masks, "little")
+    return value.to_bytes(len(text), "little")
+
+
 def pwd(password, text):
     """What the C-string routine leaves as a string: the bytes before the
     first zero byte of the output, given the text up to its first zero."""

@@ -1,0 +1,674 @@
+# SPDX-License-Identifier: MIT
+"""End-to-end tests of the pwdkrypt program.
+
+Every case runs the real program in a fresh temporary directory and compares
+its exit status, standard output, standard error and every file of the
+directory afterwards byte for byte with what the reference model
+(referenz.py) says they must be.
+
+    krypt_ende.py --programm PWDKRYPT --version X.Y.Z
+                  [--vor "COMMAND ..."] [--windows] [--vergleich NATIV]
+
+--vor puts a command before every run (an emulator); --windows leaves out,
+with the reason, the cases that a Windows program cannot be given;
+--vergleich runs every case with a second program as well (the native build
+beside a cross build) and requires the same bytes from both. Random data
+comes from the seed in PWD_SEED, or a new one that is printed.
+"""
+
+import argparse
+import dataclasses
+import fcntl
+import hashlib
+import os
+import random
+import resource
+import select
+import shlex
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import referenz as ref  # noqa: E402
+import tabelle  # noqa: E402
+
+MIB = 1 << 20
+BLOCK_GROESSE = 128 << 10  # what pwdkrypt reads and writes at a time
+SAAT = int(os.environ.get("PWD_SEED") or random.SystemRandom().randrange(1 << 32))
+ZUFALL = random.Random(SAAT)
+
+NUR_POSIX_BYTES = "Windows uebergibt die Umgebung als UTF-16-Text"
+NUR_POSIX_VOLL = "Windows hat kein /dev/full"
+NUR_POSIX_FRAGE = "Wine gibt einem Programm ohne Terminal als Standardeingabe keine Konsole"
+NUR_POSIX_TTY = "Wine setzt eigene Steuersequenzen in die Ausgabe auf einem Terminal"
+NUR_POSIX_SIGNAL = "Wine gibt SIGINT nicht weiter und endet bei SIGTERM und SIGHUP sofort"
+NUR_POSIX_PIPE = ("Windows hat kein SIGPIPE: pwdkrypt endet dort mit Status 1 und "
+                  "'Leitung unterbrochen'")
+NUR_POSIX_GERAET = "Windows hat kein /dev/null"
+NUR_POSIX_RECHTE = "Wine laeuft nur als Eigentuemer seines Praefixes"
+NUR_POSIX_VERWEIS = "unter Wine sieht ein Windows-Programm einen symbolischen Verweis als Datei"
+NUR_POSIX_STRACE = "strace verfolgt kein Windows-Programm"
+NUR_POSIX_GRENZE = "Windows kennt keine Grenze der Dateigroesse"
+NUR_POSIX_STDIN_ID = "Wine gibt einer von Unix geerbten Standardeingabe keine Datei-ID"
+
+HILFE_FEHLT = b"Hilfe mit: pwdkrypt --hilfe\n"
+VERZEICHNIS = "verzeichnis"  # a file entry that is a directory
+VERSION = object()  # standard output: the version line
+
+
+@dataclasses.dataclass(frozen=True)
+class Gross:
+    """n bytes of a seeded 1 MiB block repeated, or their cipher text under
+    `passwort`; written and compared in pieces, by digest."""
+    n: int
+    passwort: bytes = b""
+
+    def stuecke(self):
+        block = BLOCK
+        pos = 0
+        while pos < self.n:
+            stueck = block[: min(MIB, self.n - pos)]
+            yield ref.stream_bytes(self.passwort, pos, stueck) if self.passwort else stueck
+            pos += len(stueck)
+
+    def digest(self):
+        h = hashlib.sha256()
+        for s in self.stuecke():
+            h.update(s)
+        return "%d Bytes, sha256 %s" % (self.n, h.hexdigest())
+
+
+BLOCK = ZUFALL.randbytes(MIB)
+
+
+@dataclasses.dataclass
+class Fall:
+    name: str
+    args: list = dataclasses.field(default_factory=list)
+    env: dict = dataclasses.field(default_factory=dict)
+    dateien: dict = dataclasses.field(default_factory=dict)  # before the run
+    rechte: dict = dataclasses.field(default_factory=dict)  # name -> mode
+    eingabe: object = None  # bytes through a pipe, "<name" a file, None nothing
+    status: int = 0
+    stdout: object = b""  # bytes, or a function that checks them
+    stderr: object = b""  # bytes, or a function that checks them
+    danach: dict = None  # files after the run; None: as before
+    danach_rechte: dict = dataclasses.field(default_factory=dict)  # POSIX only
+    stdout_voll: bool = False
+    als_nobody: bool = False
+    terminal: str = ""  # "frage": the controlling terminal, "fehler": stderr
+    antwort: bytes = None  # typed at the prompt; None: a signal instead
+    unterbrechen: object = None  # (signal, file that must have grown first)
+    dateigrenze: int = 0  # RLIMIT_FSIZE of the run, to make writes fail
+    nur_posix: str = ""
+    nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator -> why
+    strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
+
+
+def chiffrat(passwort, text):
+    """The cipher text at position 0, through pwd_bytes' model; where the
+    C-string form applies too (no zero byte in or out), it must agree."""
+    aus = ref.cipher_bytes(passwort, text)
+    if b"\0" not in text and b"\0" not in aus:
+        assert ref.pwd(passwort, text) == aus
+    return aus
+
+
+def pw(passwort):
+    return {"PWDKRYPT_PASSWORT": passwort}
+
+
+def falsch(meldung, **kw):
+    """A bad call: exit 2, a diagnostic and nothing read or written."""
+    return dict(status=2, stderr=b"pwdkrypt: " + meldung + b"\n" + HILFE_FEHLT, **kw)
+
+
+def gescheitert(meldung, **kw):
+    return dict(status=1, stderr=b"pwdkrypt: " + meldung + b"\n", **kw)
+
+
+def hilfe_pruefen(out):
+    assert out.startswith(b"Aufruf: pwdkrypt [OPTION]... [DATEI]\n"), out[:40]
+    assert b"\r" not in out
+    for wort in (b"-o DATEI", b"--ausgabe=DATEI", b"--ausgabe DATEI", b"-i, --ersetzen",
+                 b"--passwort-datei=DATEI", b"--passwort-datei DATEI", b"-q, --ruhig",
+                 b"-h, --hilfe", b"--version", b"PWDKRYPT_PASSWORT", b"255",
+                 b"Rueckgabewert: 0", b"1 wenn", b"2 bei falschem Aufruf", b"schuetzt nichts"):
+        assert wort in out, wort
+
+
+def fortschritt_pruefen(err):
+    """Progress on the terminal: drawn, and wiped at the end."""
+    assert err.startswith(b"\rpwdkrypt: 0 %"), err[:40]
+    letzte = err.rsplit(b"\r", 2)
+    assert letzte[-1] == b"" and letzte[-2].strip(b" ") == b"", err[-80:]
+    assert b"\n" not in err
+
+
+ALLE = bytes(range(256)) * 3
+TULPE = b"tulpen"
+LANG = bytes(ZUFALL.randrange(0x20, 0x7F) for _ in range(255))  # printable: UTF-16 keeps it
+HOCH = bytes(ZUFALL.randrange(14, 256) for _ in range(255))  # no LF, CR or zero
+SIEBEN = b"sieben!"
+TEXT = ref.SAMPLE_TEXT
+ZUFALLSDATEN = ZUFALL.randbytes(3 * MIB + 5)
+KLEIN = b"kleine Datei\n"
+
+FAELLE = [
+    # Round trips and sizes, with the model's bytes at position 0.
+    Fall("alle_bytes", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         stdout=chiffrat(TULPE, ALLE)),
+    Fall("alle_bytes_zurueck", args=[b"c.bin"], env=pw(TULPE),
+         dateien={"c.bin": chiffrat(TULPE, ALLE)}, stdout=ALLE),
+    Fall("c_form", args=[b"t.txt"], env=pw(TULPE), dateien={"t.txt": TEXT},
+         stdout=chiffrat(TULPE, TEXT)),
+    Fall("leer", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": b""}),
+    Fall("ein_byte", args=[b"a.bin"], env=pw(LANG), dateien={"a.bin": b"\0"},
+         stdout=chiffrat(LANG, b"\0")),
+    *[Fall("groesse_%d" % n, args=[b"-o", b"aus.bin", b"a.bin"], env=pw(p),
+           dateien={"a.bin": ZUFALLSDATEN[:n]},
+           danach={"a.bin": ZUFALLSDATEN[:n], "aus.bin": chiffrat(p, ZUFALLSDATEN[:n])})
+      for n, p in ((BLOCK_GROESSE - 1, SIEBEN), (BLOCK_GROESSE, LANG),
+                   (BLOCK_GROESSE + 1, SIEBEN), (3 * MIB + 5, LANG))],
+    Fall("rohr", env=pw(SIEBEN), eingabe=ZUFALLSDATEN, stdout=chiffrat(SIEBEN, ZUFALLSDATEN)),
+    Fall("strich_ist_rohr", args=[b"-q", b"-"], env=pw(LANG), eingabe=ALLE,
+         stdout=chiffrat(LANG, ALLE)),
+    Fall("datei_als_standardeingabe", env=pw(TULPE), dateien={"a.bin": ALLE}, eingabe="<a.bin",
+         stdout=chiffrat(TULPE, ALLE)),
+    Fall("ende_der_optionen", args=[b"--", b"-a"], env=pw(TULPE), dateien={"-a": ALLE},
+         stdout=chiffrat(TULPE, ALLE)),
+    Fall("ausgabe_gleich", args=[b"--ausgabe=aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)}),
+    Fall("ausgabe_ersetzt_ziel", args=[b"--ausgabe", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "aus.bin": b"alt" * 1000}, rechte={"aus.bin": 0o640},
+         danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)},
+         danach_rechte={"aus.bin": 0o640}),
+    Fall("ausgabe_neu_mit_umask", args=[b"-o", b"aus.bin"], env=pw(TULPE), eingabe=KLEIN,
+         danach={"aus.bin": chiffrat(TULPE, KLEIN)}, danach_rechte={"aus.bin": 0o644}),
+    Fall("ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
+         danach={"a.bin": chiffrat(LANG, ZUFALLSDATEN)}),
+    Fall("ersetzen_durch_verweis", args=[b"-i", b"l"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "l": ("weich", "a.bin")},
+         danach={"a.bin": chiffrat(TULPE, ALLE), "l": ("weich", "a.bin")},
+         nur_posix=NUR_POSIX_VERWEIS),
+    Fall("ersetzen_behaelt_rechte", args=[b"--ersetzen", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, rechte={"a.bin": 0o604},
+         danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o604}),
+    Fall("ausgabe_geraet", args=[b"-o", b"/dev/null", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_GERAET),
+
+    # Password sources.
+    Fall("passwortdatei_lf", args=[b"--passwort-datei=p", b"a.bin"], env=pw(b"falsch"),
+         dateien={"a.bin": ALLE, "p": SIEBEN + b"\nzweite Zeile\n"}, stdout=chiffrat(SIEBEN, ALLE)),
+    Fall("passwortdatei_crlf", args=[b"--passwort-datei", b"p", b"a.bin"],
+         dateien={"a.bin": ALLE, "p": LANG + b"\r\n"}, stdout=chiffrat(LANG, ALLE)),
+    Fall("passwortdatei_hohe_bytes", args=[b"--passwort-datei", b"p", b"-o", b"aus.bin", b"a.bin"],
+         dateien={"a.bin": ZUFALLSDATEN, "p": HOCH + b"\n"},
+         danach={"a.bin": ZUFALLSDATEN, "p": HOCH + b"\n", "aus.bin": chiffrat(HOCH, ZUFALLSDATEN)}),
+    Fall("passwortdatei_ohne_zeilenende", args=[b"--passwort-datei=p", b"a.bin"],
+         dateien={"a.bin": ALLE, "p": b"a\rb"}, stdout=chiffrat(b"a\rb", ALLE)),
+    Fall("umgebung_hohe_bytes", args=[b"a.bin"], env=pw(b"\xe4\xf6\xfc\xdf"),
+         dateien={"a.bin": ALLE}, stdout=chiffrat(b"\xe4\xf6\xfc\xdf", ALLE),
+         nur_posix=NUR_POSIX_BYTES),
+    Fall("frage_am_terminal", args=[b"-o", b"aus.bin", b"a.bin"], dateien={"a.bin": ALLE},
+         terminal="frage", antwort=SIEBEN + b"\n",
+         danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FRAGE),
+    Fall("frage_leer", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE}, terminal="frage",
+         antwort=b"\n", nur_posix=NUR_POSIX_FRAGE,
+         **falsch(b"Passwort aus dem Terminal ist leer")),
+    Fall("frage_abgebrochen", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
+         terminal="frage", status=-signal.SIGTERM, nur_posix=NUR_POSIX_FRAGE,
+         nicht_unter={"qemu-x86_64": "qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler "
+                                     "tcsetattr ruft, schon in einem C-Programm von zehn "
+                                     "Zeilen"}),
+
+    # Help and version.
+    Fall("hilfe", args=[b"--hilfe"], stdout=hilfe_pruefen),
+    Fall("hilfe_kurz", args=[b"-h", b"--unsinn"], stdout=hilfe_pruefen),
+    Fall("version", args=[b"--version"], stdout=VERSION),
+    Fall("hilfe_platte_voll", args=[b"-h"], stdout_voll=True, nur_posix=NUR_POSIX_VOLL,
+         **gescheitert(b"Standardausgabe: Schreiben gescheitert: kein Platz mehr auf dem "
+                       b"Datentraeger")),
+
+    # Bad calls: nothing is read or written, every file stays as it was.
+    Fall("unbekannte_option", args=[b"--passwort=x", b"a.bin"], dateien={"a.bin": ALLE},
+         **falsch(b"unbekannte Option '--passwort=x'")),
+    Fall("steuerzeichen", args=[b"-\x1b[2J"], **falsch(b"unbekannte Option '-\\x1b[2J'")),
+    Fall("o_ohne_wert", args=[b"a.bin", b"-o"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         **falsch(b"Option --ausgabe braucht einen Dateinamen")),
+    Fall("ausgabe_leer", args=[b"--ausgabe=", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         **falsch(b"Option --ausgabe braucht einen Dateinamen")),
+    Fall("passwortdatei_ohne_wert", args=[b"--passwort-datei"], env=pw(TULPE),
+         **falsch(b"Option --passwort-datei braucht einen Dateinamen")),
+    Fall("zwei_dateien", args=[b"a.bin", b"b.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "b.bin": KLEIN}, **falsch(b"mehr als eine Datei: 'b.bin'")),
+    Fall("i_ohne_datei", args=[b"-i"], env=pw(TULPE), eingabe=ALLE,
+         **falsch(b"-i braucht eine DATEI (nicht die Standardeingabe)")),
+    Fall("i_mit_strich", args=[b"-i", b"-"], env=pw(TULPE), eingabe=ALLE,
+         **falsch(b"-i braucht eine DATEI (nicht die Standardeingabe)")),
+    Fall("i_und_o", args=[b"-i", b"a.bin", b"-o", b"b.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, **falsch(b"-i und -o schliessen einander aus")),
+    Fall("o_ist_eingabe", args=[b"-o", b"./a.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, **falsch(b"Ausgabe './a.bin' ist die Eingabedatei")),
+    Fall("o_ist_eingabe_verweis", args=[b"-o", b"b.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "b.bin": ("hart", "a.bin")},
+         **falsch(b"Ausgabe 'b.bin' ist die Eingabedatei")),
+    Fall("o_ist_standardeingabe", args=[b"-o", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, eingabe="<a.bin", nur_posix=NUR_POSIX_STDIN_ID,
+         **falsch(b"Ausgabe 'a.bin' ist die Eingabedatei")),
+    Fall("kein_passwort_kein_terminal", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
+         **falsch(b"kein Passwort: weder --passwort-datei noch PWDKRYPT_PASSWORT gegeben, "
+                  b"und kein Terminal zum Fragen")),
+    Fall("umgebung_leer", args=[b"-i", b"a.bin"], env=pw(b""), dateien={"a.bin": ALLE},
+         **falsch(b"Passwort aus PWDKRYPT_PASSWORT ist leer")),
+    Fall("umgebung_256", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(b"p" * 256),
+         dateien={"a.bin": ALLE}, **falsch(b"Passwort aus PWDKRYPT_PASSWORT ist laenger als "
+                                           b"255 Bytes")),
+    Fall("umgebung_255", args=[b"a.bin"], env=pw(b"p" * 255), dateien={"a.bin": ALLE},
+         stdout=chiffrat(b"p" * 255, ALLE)),
+    Fall("passwortdatei_leer", args=[b"--passwort-datei=p", b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "p": b"\r\nzweite\n"},
+         **falsch(b"Passwort aus --passwort-datei ist leer")),
+    Fall("passwortdatei_256", args=[b"--passwort-datei=p", b"-i", b"a.bin"],
+         dateien={"a.bin": ALLE, "p": b"q" * 256 + b"\n"},
+         **falsch(b"Passwort aus --passwort-datei ist laenger als 255 Bytes")),
+    Fall("passwortdatei_255_crlf", args=[b"--passwort-datei=p", b"a.bin"],
+         dateien={"a.bin": ALLE, "p": b"q" * 255 + b"\r\n"}, stdout=chiffrat(b"q" * 255, ALLE)),
+    Fall("passwortdatei_nullbyte", args=[b"--passwort-datei=p", b"-i", b"a.bin"],
+         dateien={"a.bin": ALLE, "p": b"ab\0c\n"},
+         **falsch(b"Passwort aus --passwort-datei enthaelt ein Nullbyte")),
+
+    # Failures: exit 1, the target as it was, no temporary file left.
+    Fall("eingabe_fehlt", args=[b"-o", b"aus.bin", b"fehlt.bin"], env=pw(TULPE),
+         **gescheitert(b"fehlt.bin: Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+    Fall("eingabe_verzeichnis", args=[b"d"], env=pw(TULPE), dateien={"d": VERZEICHNIS},
+         **gescheitert(b"d: Oeffnen gescheitert: ist ein Verzeichnis")),
+    Fall("ausgabe_verzeichnis", args=[b"-o", b"d", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "d": VERZEICHNIS},
+         **gescheitert(b"d: Oeffnen gescheitert: ist ein Verzeichnis")),
+    Fall("passwortdatei_fehlt", args=[b"--passwort-datei=p", b"-i", b"a.bin"],
+         dateien={"a.bin": ALLE},
+         **gescheitert(b"p: Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+    Fall("standardausgabe_voll", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         stdout_voll=True, nur_posix=NUR_POSIX_VOLL,
+         **gescheitert(b"Standardausgabe: Schreiben gescheitert: kein Platz mehr auf dem "
+                       b"Datentraeger")),
+    Fall("ausgabe_voll", args=[b"-o", b"/dev/full", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_VOLL,
+         **gescheitert(b"/dev/full: Schreiben gescheitert: kein Platz mehr auf dem "
+                       b"Datentraeger")),
+    Fall("zwischendatei_zu_gross", args=[b"-i", b"a.bin"], env=pw(LANG),
+         dateien={"a.bin": ZUFALLSDATEN}, dateigrenze=MIB, nur_posix=NUR_POSIX_GRENZE,
+         **gescheitert(b"a.bin: Schreiben gescheitert: Datei zu gross")),
+    Fall("sichern_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         strace="fsync:error=EIO", nur_posix=NUR_POSIX_STRACE,
+         **gescheitert(b"a.bin: Sichern gescheitert: Ein-/Ausgabefehler")),
+    Fall("ersetzen_scheitert", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="rename,renameat,renameat2:error=EACCES",
+         nur_posix=NUR_POSIX_STRACE,
+         **gescheitert(b"aus.bin: Ersetzen gescheitert: Zugriff verweigert")),
+    Fall("eingabe_unlesbar", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, rechte={"a.bin": 0o000}, als_nobody=True,
+         nur_posix=NUR_POSIX_RECHTE,
+         **gescheitert(b"a.bin: Oeffnen gescheitert: Zugriff verweigert")),
+    Fall("zielverzeichnis_schreibgeschuetzt", args=[b"-i", b"zu/a.bin"], env=pw(TULPE),
+         dateien={"zu": VERZEICHNIS, "zu/a.bin": ALLE}, rechte={"zu/a.bin": 0o666, "zu": 0o555},
+         als_nobody=True, nur_posix=NUR_POSIX_RECHTE,
+         **gescheitert(b"zu/a.bin: Anlegen der Zwischendatei gescheitert: Zugriff verweigert")),
+
+    # Signals in the middle of a run, and a reader that goes away.
+    Fall("ersetzen_sigint", args=[b"-i", b"gross.bin"], env=pw(LANG),
+         dateien={"gross.bin": Gross(512 * MIB)}, status=-signal.SIGINT,
+         unterbrechen=(signal.SIGINT, 16 * MIB), nur_posix=NUR_POSIX_SIGNAL),
+    *[Fall("ausgabe_" + signal.Signals(s).name.lower(), args=[b"-o", b"aus.bin"], env=pw(LANG),
+           dateien={"aus.bin": KLEIN}, eingabe=ZUFALLSDATEN, status=-s,
+           unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNAL)
+      for s in (signal.SIGTERM, signal.SIGHUP)],
+    Fall("leser_geht", args=[b"gross.bin"], env=pw(TULPE), dateien={"gross.bin": Gross(16 * MIB)},
+         stdout=lambda out: None, status=-signal.SIGPIPE, unterbrechen=("zu", 1),
+         nur_posix=NUR_POSIX_PIPE),
+
+    # The progress line: on a terminal for 64 MiB and more, never elsewhere.
+    Fall("fortschritt", args=[b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
+         dateien={"gross.bin": Gross(64 * MIB)}, terminal="fehler", stderr=fortschritt_pruefen,
+         danach={"gross.bin": Gross(64 * MIB), "aus.bin": Gross(64 * MIB, SIEBEN)},
+         nur_posix=NUR_POSIX_TTY),
+    *[Fall(name, args=args + [b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
+           dateien={"gross.bin": Gross(n)}, terminal=tty,
+           danach={"gross.bin": Gross(n), "aus.bin": Gross(n, SIEBEN)},
+           nur_posix=NUR_POSIX_TTY if tty else "")
+      for name, args, n, tty in (("fortschritt_ruhig", [b"-q"], 64 * MIB, "fehler"),
+                                 ("fortschritt_klein", [], 64 * MIB - 1, "fehler"),
+                                 ("fortschritt_nicht_im_rohr", [], 64 * MIB, ""))],
+]
+
+
+def anlegen(ordner, fall):
+    for name, inhalt in fall.dateien.items():
+        pfad = os.path.join(ordner, name)
+        if inhalt == VERZEICHNIS:
+            os.mkdir(pfad)
+        elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
+            os.symlink(inhalt[1], pfad)
+        elif isinstance(inhalt, tuple):
+            os.link(os.path.join(ordner, inhalt[1]), pfad)
+        else:
+            with open(pfad, "wb") as f:
+                for s in (inhalt.stuecke() if isinstance(inhalt, Gross) else [inhalt]):
+                    f.write(s)
+    for name, modus in sorted(fall.rechte.items(), key=lambda x: -len(x[0])):
+        os.chmod(os.path.join(ordner, name), modus)
+
+
+def inhalt_lesen(ordner):
+    """Every entry below the folder: a directory, or a file's digest or bytes
+    and its permission bits."""
+    alles = {}
+    for wurzel, verzeichnisse, namen in os.walk(ordner):
+        for v in verzeichnisse:
+            alles[os.path.relpath(os.path.join(wurzel, v), ordner)] = (VERZEICHNIS, None)
+        for n in namen:
+            pfad = os.path.join(wurzel, n)
+            if os.path.islink(pfad):
+                alles[os.path.relpath(pfad, ordner)] = ("weich", os.readlink(pfad))
+                continue
+            st = os.stat(pfad)
+            with open(pfad, "rb") as f:
+                daten = f.read() if st.st_size <= 8 * MIB else None
+            if daten is None:
+                h = hashlib.sha256()
+                with open(pfad, "rb") as f:
+                    while s := f.read(MIB):
+                        h.update(s)
+                daten = "%d Bytes, sha256 %s" % (st.st_size, h.hexdigest())
+            alles[os.path.relpath(pfad, ordner)] = (daten, stat.S_IMODE(st.st_mode))
+    return alles
+
+
+def nobody_geht(programm, vor):
+    """Why the program cannot run as nobody here, or ''."""
+    if os.geteuid() != 0:
+        return "nur als root kann der Test zu nobody wechseln"
+    if not os.path.exists("/usr/bin/setpriv"):
+        return "setpriv fehlt"
+    r = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+                       + shlex.split(vor) + [programm, "--version"], capture_output=True)
+    if r.returncode != 0:
+        return "nobody kann %s nicht ausfuehren" % programm
+    return ""
+
+
+def mit_grenze(grenze):
+    """Writes beyond `grenze` bytes fail with EFBIG instead of a signal."""
+    def vorher():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (grenze, grenze))
+    return vorher
+
+
+def terminal_kind(slave):
+    """The child's controlling terminal becomes the pseudo-terminal."""
+    def vorher():
+        os.setsid()
+        fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+    return vorher
+
+
+def echo_an(fd):
+    return bool(termios.tcgetattr(fd)[3] & termios.ECHO)
+
+
+def lesen_bis(fd, marke, frist=20):
+    gelesen = b""
+    ende = time.monotonic() + frist
+    while marke not in gelesen and time.monotonic() < ende:
+        if select.select([fd], [], [], 0.1)[0]:
+            try:
+                gelesen += os.read(fd, 4096)
+            except OSError:
+                break
+    return gelesen
+
+
+def warten_auf_wachstum(ordner, mindestens, prozess):
+    """Waits until a temporary file beside the target holds `mindestens` bytes."""
+    ende = time.monotonic() + 60
+    while time.monotonic() < ende and prozess.poll() is None:
+        for n in os.listdir(ordner):
+            if ".pwdkrypt-" in n:
+                try:
+                    if os.stat(os.path.join(ordner, n)).st_size >= mindestens:
+                        return True
+                except FileNotFoundError:
+                    pass
+        time.sleep(0.0005)
+    return False
+
+
+def beobachten(fall, programm, vor):
+    """Runs one case and returns what it left: status, standard output,
+    standard error and every file of its folder."""
+    with tempfile.TemporaryDirectory(prefix="pwdkrypt-") as ordner:
+        anlegen(ordner, fall)
+        env = {k.encode(): v.encode() for k, v in os.environ.items()
+               if not k.startswith("PWDKRYPT_")}
+        for k, v in fall.env.items():
+            env[k.encode()] = v
+        befehl = [os.fsencode(a) for a in shlex.split(vor)]
+        if fall.als_nobody:
+            os.chmod(ordner, 0o755)
+            befehl = [b"setpriv", b"--reuid=nobody", b"--regid=nogroup",
+                      b"--clear-groups"] + befehl
+        if fall.strace:
+            # LeakSanitizer cannot work under strace.
+            asan = env.get(b"ASAN_OPTIONS", b"")
+            env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
+            befehl = [b"strace", b"-qq", b"-o", os.devnull.encode(), b"-e",
+                      b"inject=" + fall.strace.encode()] + befehl
+        befehl += [os.fsencode(programm)] + fall.args
+
+        offen = []
+        stdin = subprocess.DEVNULL
+        if isinstance(fall.eingabe, str):
+            stdin = open(os.path.join(ordner, fall.eingabe[1:]), "rb")
+            offen.append(stdin)
+        elif fall.eingabe is not None:
+            stdin = subprocess.PIPE
+        stdout = subprocess.PIPE
+        if fall.stdout_voll:
+            stdout = open("/dev/full", "wb")
+            offen.append(stdout)
+        stderr = subprocess.PIPE
+        master = slave = None
+        vorher = None
+        if fall.terminal:
+            master, slave = os.openpty()
+            if fall.terminal == "fehler":
+                stderr = slave
+            else:
+                vorher = terminal_kind(slave)
+        if fall.dateigrenze:
+            vorher = mit_grenze(fall.dateigrenze)
+        start_new = not fall.terminal == "frage"
+        p = subprocess.Popen(befehl, cwd=ordner, env=env, stdin=stdin, stdout=stdout,
+                             stderr=stderr, preexec_fn=vorher, start_new_session=start_new)
+        notizen = []
+        try:
+            out, err = lenken(fall, p, ordner, master, notizen)
+        finally:
+            for f in offen:
+                f.close()
+            if slave is not None:
+                os.close(slave)
+        if master is not None:
+            os.close(master)
+        return {"status": p.returncode, "stdout": out or b"", "stderr": err or b"",
+                "dateien": inhalt_lesen(ordner), "notizen": notizen}
+
+
+def lenken(fall, p, ordner, master, notizen):
+    """Feeds, answers or interrupts the running program; its stdout and
+    stderr."""
+    if fall.terminal == "frage":
+        gesehen = lesen_bis(master, b"Passwort: ")
+        if not gesehen.endswith(b"Passwort: "):
+            notizen.append("keine Frage am Terminal: %r" % gesehen)
+        if echo_an(master):
+            notizen.append("Echo an, waehrend nach dem Passwort gefragt wird")
+        if fall.antwort is not None:
+            os.write(master, fall.antwort)
+        else:
+            p.send_signal(signal.SIGTERM)
+        out, err = p.communicate(timeout=120)
+        if not echo_an(master):
+            notizen.append("Echo nach dem Lauf nicht wiederhergestellt")
+        if fall.antwort and fall.antwort.strip() and fall.antwort.strip() in lesen_bis(master, b"\0", frist=0.2):
+            notizen.append("Passwort auf dem Terminal zu sehen")
+        return out, err
+    if fall.terminal == "fehler":
+        beginn = time.monotonic()
+        out, _ = p.communicate(timeout=300)
+        dauer = time.monotonic() - beginn
+        err = lesen_bis(master, b"\0", frist=0.5)
+        bilder = err.count(b"\rpwdkrypt: ")
+        if bilder > 1 + 10 * dauer:
+            notizen.append("%d Fortschrittszeilen in %.2f s" % (bilder, dauer))
+        return out, err
+    if fall.unterbrechen is None:
+        return p.communicate(input=fall.eingabe if isinstance(fall.eingabe, bytes) else None,
+                             timeout=300)
+    sig, menge = fall.unterbrechen
+    if sig == "zu":
+        # The reader takes a little and goes away.
+        p.stdout.read(menge)
+        p.stdout.close()
+        err = p.stderr.read()
+        p.wait(timeout=120)
+        return b"", err
+    if isinstance(fall.eingabe, bytes):
+        p.stdin.write(fall.eingabe[: 2 * menge])
+        p.stdin.flush()
+    if not warten_auf_wachstum(ordner, menge, p):
+        notizen.append("keine wachsende Zwischendatei gesehen")
+    p.send_signal(sig)
+    out, err = p.communicate(timeout=120)
+    return out, err
+
+
+def erwartete_dateien(fall):
+    danach = fall.dateien if fall.danach is None else fall.danach
+    erwartet = {}
+    for name, inhalt in danach.items():
+        if inhalt == VERZEICHNIS:
+            erwartet[name] = VERZEICHNIS
+        elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
+            erwartet[name] = "weich"
+        elif isinstance(inhalt, tuple):
+            erwartet[name] = danach[inhalt[1]]
+        elif isinstance(inhalt, Gross):
+            erwartet[name] = inhalt.digest()
+        else:
+            erwartet[name] = inhalt
+    return erwartet
+
+
+def pruefen(fall, b, version, windows=False):
+    """What differs between an observed run and the case's expectations."""
+    fehler = list(b["notizen"])
+    if b["status"] != fall.status:
+        fehler.append("Status %d statt %d" % (b["status"], fall.status))
+    for kanal in ("stdout", "stderr"):
+        erwartet = getattr(fall, kanal)
+        if erwartet is VERSION:
+            erwartet = b"pwdkrypt %s\n" % version.encode()
+        if callable(erwartet):
+            try:
+                erwartet(b[kanal])
+            except AssertionError as e:
+                fehler.append("%s: %r" % (kanal, e))
+        elif b[kanal] != erwartet:
+            fehler.append("%s %r\n  statt %r" % (kanal, b[kanal][:200], erwartet[:200]))
+    erwartet = erwartete_dateien(fall)
+    for name in sorted(set(erwartet) | set(b["dateien"])):
+        if name not in b["dateien"]:
+            fehler.append("%s fehlt" % name)
+            continue
+        if name not in erwartet:
+            fehler.append("weitere Datei %s" % name)
+            continue
+        inhalt, modus = b["dateien"][name]
+        if inhalt == "weich":
+            inhalt = "weich"  # a link: only that it is one
+        if isinstance(erwartet[name], str) and isinstance(inhalt, bytes):
+            inhalt = "%d Bytes, sha256 %s" % (len(inhalt), hashlib.sha256(inhalt).hexdigest())
+        if inhalt != erwartet[name]:
+            zeige = (lambda x: x if isinstance(x, str) else "%d Bytes" % len(x))
+            fehler.append("%s: %s statt %s" % (name, zeige(inhalt), zeige(erwartet[name])))
+        if not windows and name in fall.danach_rechte and modus != fall.danach_rechte[name]:
+            fehler.append("%s: Rechte %o statt %o" % (name, modus, fall.danach_rechte[name]))
+    return fehler
+
+
+def vergleichen(fall, a, b):
+    """Where two runs of the same case differ (output that a case only checks,
+    such as the progress line with its rates, may differ)."""
+    return ["%s weicht ab" % k for k in ("status", "stdout", "stderr")
+            if a[k] != b[k] and not callable(getattr(fall, k))] + \
+           ["Datei %s weicht ab" % n for n in sorted(set(a["dateien"]) | set(b["dateien"]))
+            if a["dateien"].get(n, (None,))[0] != b["dateien"].get(n, (None,))[0]]
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--programm", required=True)
+    p.add_argument("--version", required=True)
+    p.add_argument("--vor", default="")
+    p.add_argument("--windows", action="store_true")
+    p.add_argument("--vergleich", metavar="PROGRAMM",
+                   help="jeden Fall auch mit diesem Programm laufen lassen und "
+                        "Byte fuer Byte vergleichen")
+    p.add_argument("--fall", action="append", help="nur diese Faelle")
+    o = p.parse_args()
+    o.programm = os.path.abspath(o.programm)
+    print("PWD_SEED=%d" % SAAT)
+    if o.vergleich:
+        o.vergleich = os.path.abspath(o.vergleich)
+        if not os.path.exists(o.vergleich):
+            print("ausgelassen: %s fehlt, erst bauen" % o.vergleich)
+            return 77
+    ohne_nobody = nobody_geht(o.programm, o.vor) if not o.windows else ""
+    strace_geht = shutil.which("strace") is not None and subprocess.run(
+        ["strace", "-qq", "-o", os.devnull, "-e", "inject=getpid:retval=1", "true"],
+        capture_output=True).returncode == 0
+
+    def ein_fall(f):
+        b = beobachten(f, o.programm, o.vor)
+        fehler = pruefen(f, b, o.version, o.windows)
+        if o.vergleich:
+            fehler += vergleichen(f, b, beobachten(f, o.vergleich, ""))
+        return fehler
+
+    faelle = [f for f in FAELLE if not o.fall or f.name in o.fall]
+    def auslassen(f):
+        if o.windows and f.nur_posix:
+            return f.nur_posix
+        if f.strace and o.vor:
+            return "strace zaehlt die Aufrufe des Programms, nicht die von --vor"
+        if f.strace and not strace_geht:
+            return "strace fehlt oder darf hier nicht verfolgen"
+        for emulator, grund in f.nicht_unter.items():
+            if emulator in o.vor:
+                return grund
+        return ohne_nobody if f.als_nobody else ""
+
+    return tabelle.ausfuehren(faelle, ein_fall, auslassen)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
