@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the cipher: the test driver's workload against a plain reference
 // loop, the binary-safe form and a laid key against memcpy of the same size,
 // and a stream in pieces against one call on the whole.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs the benchmark and prints its medians as a Markdown table, then the
 ratios the cipher is measured by, each beside its target.
 

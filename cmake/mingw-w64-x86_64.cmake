@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with MinGW-w64 (POSIX threads flavour). The
 # runtime is linked statically, into the executables and into pwd.dll alike,
 # so they run without MinGW's DLLs, and Wine runs them for the tests.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The warning set of every target the project compiles itself.
 function(pwd_warnungen ziel)
   if(MSVC)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Properties of the cipher, checked on any input; a broken one aborts. Used
 // by the libFuzzer driver and by the replay of the saved corpus, both built
 // on the test seam, which lets the properties compare the vector path with

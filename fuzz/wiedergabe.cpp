@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays saved fuzz inputs through the same property checks, with any
 // compiler: every argument is a file or a folder of files.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the driver needs from the operating system, in one place. The
 // driver writes its CR LF line ends itself, so every stream it uses is opened
 // in binary mode and the bytes are the same on every platform.

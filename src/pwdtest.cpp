@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwdtest: writes the test file pwdtest.txt, the cipher texts of a sample
 // text under every prefix of a password source, and then shows a short
 // demonstration of the cipher on the console.

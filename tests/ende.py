@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end tests of the pwdtest program.
 
 Every case runs the real program in a fresh temporary directory and compares

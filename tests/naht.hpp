@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test seam of the cipher: a test build obtains and releases every block of
 // working memory through it, which counts them and can refuse one chosen
 // allocation, and it can keep the transform off the vector unit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small helpers shared by the cipher's tests.
 #ifndef PWD_TESTS_PRUEFHILFE_HPP
 #define PWD_TESTS_PRUEFHILFE_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the cipher through its two public forms: known-answer vectors,
 // the structure of the key string, the masks, and the properties every call
 // must keep.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reference model of the cipher and of the pwdtest driver's output.
 
 Written straight from the algorithm's steps, independently of the C++ code:

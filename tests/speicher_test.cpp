@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cipher's working memory, through the test seam: which blocks a call
 // obtains, that it releases every one on every way out, and that a refused
 // allocation leaves the output untouched.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the built project under a prefix of its own, then builds a caller
 # against the installed copy alone and runs it. ART picks the caller:
 #   cmake      the project in tests/verbraucher, through find_package

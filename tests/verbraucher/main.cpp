@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encrypts and decrypts through the forms of the installed library, and a
 // stream in two pieces through a prepared key; exits 0 when every answer
 // is right.
