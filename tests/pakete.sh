@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Makes the Debian package and the Windows archive and checks them for real:
+# lintian finds no error in the .deb; it installs with dpkg into this machine,
+# its programs run from PATH with the bytes of the reference model, man finds
+# the pages, a CMake and a pkg-config consumer build against it, and dpkg -r
+# leaves none of its files behind; the .zip unpacks and its pwdtest.exe runs
+# under Wine with the same bytes. Needs root, and changes /usr while it runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+quelle=$PWD
+
+arbeit=$(mktemp -d)
+trap 'rm -rf "$arbeit"' EXIT
+
+fehler() { echo "pakete: $*" >&2; exit 1; }
+
+# The bytes the reference model gives for a Python expression over it.
+modell() {
+  python3 -c "import sys; sys.path.insert(0, 'tests'); import referenz as r
+sys.stdout.buffer.write($1)"
+}
+modell 'r.transcript(r.DEFAULT_PASSWORD)' > "$arbeit/pwdtest.aus"
+modell 'r.test_file(r.DEFAULT_SOURCE)' > "$arbeit/pwdtest.txt"
+modell 'bytes(range(256)) * 3' > "$arbeit/klar"
+modell 'r.cipher_bytes(b"tulpen", bytes(range(256)) * 3)' > "$arbeit/chiffrat"
+
+# pwdtest in an empty folder must write the model's transcript and file.
+pwdtest_pruefen() {
+  local ordner
+  ordner=$(mktemp -d -p "$arbeit")
+  (cd "$ordner" && "$@" > aus) || fehler "$* scheitert"
+  cmp "$ordner/aus" "$arbeit/pwdtest.aus" || fehler "$*: Ausgabe falsch"
+  cmp "$ordner/pwdtest.txt" "$arbeit/pwdtest.txt" || fehler "$*: pwdtest.txt falsch"
+}
+
+mit_krypt=false
+if [[ -e src/pwdkrypt.cpp ]]; then
+  mit_krypt=true
+fi
+
+echo "== Debian-Paket"
+cmake --preset programm > /dev/null
+cmake --build --preset programm
+(cd build/programm && rm -f ./*.deb && cpack -G DEB)
+paket=$(echo build/programm/pwd_*.deb)
+[[ -f $paket ]] || fehler "kein .deb in build/programm"
+dpkg-deb --info "$paket"
+dpkg-deb --contents "$paket"
+
+echo "== lintian"
+lintian --fail-on error --info "$paket" || fehler "lintian meldet Fehler"
+
+# Every file of the package, as an absolute path.
+dpkg-deb --fsys-tarfile "$paket" | tar -t | sed -n 's|^\./|/|; /[^/]$/p' | sort \
+  > "$arbeit/dateien"
+erwartet=(/usr/bin/pwdtest /usr/include/pwd.hpp /usr/include/pwd_c.h
+          /usr/lib/libpwd.a /usr/lib/cmake/pwd/pwdConfig.cmake
+          /usr/share/man/man1/pwdtest.1.gz /usr/share/doc/pwd/copyright
+          /usr/share/doc/pwd/changelog.gz)
+if [[ -e cmake/pwd.pc.in ]]; then
+  erwartet+=(/usr/lib/pkgconfig/pwd.pc /usr/lib/libpwd.so.1)
+fi
+if $mit_krypt; then
+  erwartet+=(/usr/bin/pwdkrypt /usr/share/man/man1/pwdkrypt.1.gz)
+fi
+for datei in "${erwartet[@]}"; do
+  grep -qx "$datei" "$arbeit/dateien" || fehler "nicht im Paket: $datei"
+done
+
+echo "== dpkg -i"
+if dpkg-query -W pwd > /dev/null 2>&1; then
+  dpkg -r pwd
+fi
+while read -r datei; do
+  [[ ! -e $datei && ! -L $datei ]] || fehler "liegt schon vor der Installation da: $datei"
+done < "$arbeit/dateien"
+# Slim images keep manual pages and documents out with path-exclude
+# (/etc/dpkg/dpkg.cfg.d/); the package's own are let in again.
+dpkg --path-include='/usr/share/man/man1/pwd*' --path-include='/usr/share/doc/pwd/*' \
+  -i "$paket"
+while read -r datei; do
+  [[ -e $datei ]] || fehler "nicht installiert: $datei"
+done < "$arbeit/dateien"
+
+[[ $(command -v pwdtest) == /usr/bin/pwdtest ]] || fehler "pwdtest nicht im PATH"
+pwdtest_pruefen pwdtest
+echo "pwdtest aus dem PATH: Bytes wie im Modell"
+if $mit_krypt; then
+  [[ $(command -v pwdkrypt) == /usr/bin/pwdkrypt ]] || fehler "pwdkrypt nicht im PATH"
+  PWDKRYPT_PASSWORT=tulpen pwdkrypt < "$arbeit/klar" > "$arbeit/krypt" \
+    || fehler "pwdkrypt scheitert"
+  cmp "$arbeit/krypt" "$arbeit/chiffrat" || fehler "pwdkrypt: Chiffrat falsch"
+  echo "pwdkrypt aus dem PATH: Bytes wie im Modell"
+fi
+
+for programm in pwdtest $($mit_krypt && echo pwdkrypt); do
+  seite=$(man -w "$programm") || fehler "man findet $programm nicht"
+  [[ $seite == /usr/share/man/man1/$programm.1.gz ]] || fehler "man -w $programm: $seite"
+  echo "man -w $programm: $seite"
+done
+
+echo "== Verbraucher"
+cmake -S tests/verbraucher -B "$arbeit/cmake" -G Ninja > /dev/null
+cmake --build "$arbeit/cmake" > /dev/null
+"$arbeit/cmake/verbraucher"
+if [[ -e cmake/pwd.pc.in ]]; then
+  # shellcheck disable=SC2046  # the flags are words
+  g++ -std=c++20 -o "$arbeit/pc" tests/verbraucher/main.cpp $(pkg-config --cflags --libs pwd)
+  "$arbeit/pc"
+  readelf -d "$arbeit/pc" | grep -q 'NEEDED.*libpwd\.so\.1' \
+    || fehler "pkg-config-Verbraucher nicht gegen libpwd.so.1 gebunden"
+  echo "pkg-config: gegen libpwd.so.1 gebunden"
+fi
+
+echo "== dpkg -r"
+dpkg -r pwd
+while read -r datei; do
+  [[ ! -e $datei && ! -L $datei ]] || fehler "nach dpkg -r noch da: $datei"
+done < "$arbeit/dateien"
+for ordner in /usr/lib/cmake/pwd /usr/share/doc/pwd; do
+  [[ ! -e $ordner ]] || fehler "nach dpkg -r noch da: $ordner"
+done
+echo "dpkg -r: alle $(wc -l < "$arbeit/dateien") Dateien entfernt"
+
+echo "== Windows-Archiv"
+cmake --preset windows-programm > /dev/null
+cmake --build --preset windows-programm
+(cd build/windows-programm && rm -f ./*.zip && cpack -G ZIP)
+archiv=$(echo build/windows-programm/pwd-*.zip)
+[[ -f $archiv ]] || fehler "kein .zip in build/windows-programm"
+mkdir "$arbeit/zip"
+(cd "$arbeit/zip" && cmake -E tar xf "$quelle/$archiv")
+oben=$(echo "$arbeit"/zip/*)
+(cd "$oben" && find . -type f | sort)
+erwartet=(bin/pwdtest.exe include/pwd.hpp include/pwd_c.h lib/libpwd.a README.md LICENSE)
+if [[ -e cmake/pwd.pc.in ]]; then
+  erwartet+=(bin/pwd.dll lib/libpwd.dll.a)
+fi
+if $mit_krypt; then
+  erwartet+=(bin/pwdkrypt.exe)
+fi
+for datei in "${erwartet[@]}"; do
+  [[ -f $oben/$datei ]] || fehler "nicht im Archiv: $datei"
+done
+export WINEPREFIX=$quelle/build/windows-programm/wine WINEDEBUG=-all \
+  WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
+pwdtest_pruefen wine "$oben/bin/pwdtest.exe"
+echo "pwdtest.exe aus dem Archiv unter Wine: Bytes wie im Modell"
