@@ -5,6 +5,67 @@
 set(PWD_BETREUER "the pwd authors <pwd@example.org>"
     CACHE STRING "Betreuer im Debian-Paket (Name <Adresse>)")
 
+# A package carries the library both ways from one build: beside the kind the
+# build makes (static, or shared with BUILD_SHARED_LIBS), the other kind from
+# the same sources and under the same name, exported as pwd::geteilt or
+# pwd::statisch. The installed export header is the one of the build's own
+# kind. A shared companion marks its exports with a header of its own; its
+# callers, given the static kind's empty mark, still reach it, since the
+# library gives only functions. A static companion tells its callers so.
+if(PROJECT_IS_TOP_LEVEL AND NOT PWD_ENTWICKLER)
+  set(pwd_beide_vorgabe ON)
+else()
+  set(pwd_beide_vorgabe OFF)
+endif()
+option(PWD_BEIDE "Auch die andere Art der Bibliothek bauen und installieren"
+       ${pwd_beide_vorgabe})
+if(PWD_BEIDE AND EXISTS ${PROJECT_SOURCE_DIR}/cmake/pwd_export.h.in)
+  get_target_property(pwd_art pwd TYPE)
+  if(pwd_art STREQUAL "STATIC_LIBRARY")
+    set(pwd_begleiter pwd_geteilt)
+    add_library(pwd_geteilt SHARED)
+    set_target_properties(pwd_geteilt PROPERTIES EXPORT_NAME geteilt)
+    set(PWD_GETEILT ON)
+    configure_file(cmake/pwd_export.h.in ${PROJECT_BINARY_DIR}/geteilt/pwd_export.h)
+    target_include_directories(pwd_geteilt BEFORE PRIVATE ${PROJECT_BINARY_DIR}/geteilt)
+    if(WIN32)
+      # pwd.dll; its import library is libpwd.dll.a, or pwd_dll.lib beside
+      # the static pwd.lib with MSVC.
+      set_target_properties(pwd_geteilt PROPERTIES PREFIX "")
+    endif()
+    if(MSVC)
+      set_target_properties(pwd_geteilt PROPERTIES ARCHIVE_OUTPUT_NAME pwd_dll)
+    endif()
+  else()
+    set(pwd_begleiter pwd_statisch)
+    add_library(pwd_statisch STATIC)
+    set_target_properties(pwd_statisch PROPERTIES EXPORT_NAME statisch)
+    target_compile_definitions(pwd_statisch PUBLIC PWD_STATISCH)
+    if(MSVC)
+      set_target_properties(pwd_statisch PROPERTIES OUTPUT_NAME pwd_statisch)
+    endif()
+  endif()
+  pwd_kern(${pwd_begleiter})
+  target_compile_features(${pwd_begleiter} PUBLIC cxx_std_20)
+  get_target_property(pwd_ordner pwd INTERFACE_INCLUDE_DIRECTORIES)
+  target_include_directories(${pwd_begleiter} PUBLIC ${pwd_ordner})
+  foreach(eigenschaft VERSION SOVERSION DEFINE_SYMBOL CXX_VISIBILITY_PRESET
+                      VISIBILITY_INLINES_HIDDEN)
+    get_target_property(wert pwd ${eigenschaft})
+    set_target_properties(${pwd_begleiter} PROPERTIES ${eigenschaft} ${wert})
+  endforeach()
+  if(NOT MSVC)
+    set_target_properties(${pwd_begleiter} PROPERTIES OUTPUT_NAME pwd)
+  endif()
+  pwd_warnungen(${pwd_begleiter})
+  install(
+    TARGETS ${pwd_begleiter}
+    EXPORT pwdTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
 if(NOT WIN32)
   # Manual pages, compressed as Debian wants them where gzip is at hand.
   find_program(PWD_GZIP gzip)
@@ -109,6 +170,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# The shared library wants dpkg's ldconfig trigger (CPack's scripts call
+# ldconfig besides, which lintian notes but which does no harm).
+if(TARGET pwd_geteilt OR BUILD_SHARED_LIBS)
+  file(WRITE ${PROJECT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/triggers)
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "password-keyed byte cipher, its library and its programs")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -11,7 +11,14 @@ cd "$(dirname "$0")/.."
 quelle=$PWD
 
 arbeit=$(mktemp -d)
-trap 'rm -rf "$arbeit"' EXIT
+installiert=false
+aufraeumen() {
+  if $installiert; then
+    dpkg -r pwd > /dev/null || true
+  fi
+  rm -rf "$arbeit"
+}
+trap aufraeumen EXIT
 
 fehler() { echo "pakete: $*" >&2; exit 1; }
 
@@ -77,6 +84,7 @@ while read -r datei; do
 done < "$arbeit/dateien"
 # Slim images keep manual pages and documents out with path-exclude
 # (/etc/dpkg/dpkg.cfg.d/); the package's own are let in again.
+installiert=true
 dpkg --path-include='/usr/share/man/man1/pwd*' --path-include='/usr/share/doc/pwd/*' \
   -i "$paket"
 while read -r datei; do
@@ -101,20 +109,25 @@ for programm in pwdtest $($mit_krypt && echo pwdkrypt); do
 done
 
 echo "== Verbraucher"
-cmake -S tests/verbraucher -B "$arbeit/cmake" -G Ninja > /dev/null
+# CMake finds the static library as pwd::pwd; the C program through
+# pkg-config links the shared one.
+cmake -S tests/verbraucher -B "$arbeit/cmake" -G Ninja -DART=STATIC_LIBRARY > /dev/null
 cmake --build "$arbeit/cmake" > /dev/null
 "$arbeit/cmake/verbraucher"
 if [[ -e cmake/pwd.pc.in ]]; then
   # shellcheck disable=SC2046  # the flags are words
-  g++ -std=c++20 -o "$arbeit/pc" tests/verbraucher/main.cpp $(pkg-config --cflags --libs pwd)
-  "$arbeit/pc"
-  readelf -d "$arbeit/pc" | grep -q 'NEEDED.*libpwd\.so\.1' \
+  gcc -std=c99 -pedantic -Wall -Werror -o "$arbeit/c99" tests/verbraucher/c99.c \
+    $(pkg-config --cflags --libs pwd)
+  "$arbeit/c99"
+  readelf -d "$arbeit/c99" | grep -q 'NEEDED.*\[libpwd\.so\.1\]' \
     || fehler "pkg-config-Verbraucher nicht gegen libpwd.so.1 gebunden"
-  echo "pkg-config: gegen libpwd.so.1 gebunden"
+  echo "pkg-config: C-Programm gegen libpwd.so.1 gebunden und gelaufen"
+  python3 tests/symbole.py /usr/lib/libpwd.so.1
 fi
 
 echo "== dpkg -r"
 dpkg -r pwd
+installiert=false
 while read -r datei; do
   [[ ! -e $datei && ! -L $datei ]] || fehler "nach dpkg -r noch da: $datei"
 done < "$arbeit/dateien"
@@ -147,3 +160,7 @@ export WINEPREFIX=$quelle/build/windows-programm/wine WINEDEBUG=-all \
   WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
 pwdtest_pruefen wine "$oben/bin/pwdtest.exe"
 echo "pwdtest.exe aus dem Archiv unter Wine: Bytes wie im Modell"
+if [[ -e cmake/pwd.pc.in ]]; then
+  python3 tests/symbole.py "$oben/bin/pwd.dll" --objdump x86_64-w64-mingw32-objdump \
+    --cxxfilt x86_64-w64-mingw32-c++filt
+fi
