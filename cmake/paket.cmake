@@ -137,7 +137,7 @@ ${pwd_lizenz}
               ${PROJECT_BINARY_DIR}/changelog.gz
       DEPENDS ${PROJECT_BINARY_DIR}/changelog
       VERBATIM)
-    add_custom_target(changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+    add_custom_target(paket_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
     list(APPEND pwd_dokumente ${PROJECT_BINARY_DIR}/changelog.gz)
   endif()
   install(FILES ${pwd_dokumente} DESTINATION ${CMAKE_INSTALL_DOCDIR})
