@@ -160,6 +160,12 @@ export WINEPREFIX=$quelle/build/windows-programm/wine WINEDEBUG=-all \
   WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
 pwdtest_pruefen wine "$oben/bin/pwdtest.exe"
 echo "pwdtest.exe aus dem Archiv unter Wine: Bytes wie im Modell"
+if $mit_krypt; then
+  PWDKRYPT_PASSWORT=tulpen wine "$oben/bin/pwdkrypt.exe" < "$arbeit/klar" > "$arbeit/krypt.exe" \
+    || fehler "pwdkrypt.exe scheitert"
+  cmp "$arbeit/krypt.exe" "$arbeit/chiffrat" || fehler "pwdkrypt.exe: Chiffrat falsch"
+  echo "pwdkrypt.exe aus dem Archiv unter Wine: Bytes wie im Modell"
+fi
 if [[ -e cmake/pwd.pc.in ]]; then
   python3 tests/symbole.py "$oben/bin/pwd.dll" --objdump x86_64-w64-mingw32-objdump \
     --cxxfilt x86_64-w64-mingw32-c++filt
