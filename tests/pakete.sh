@@ -21,6 +21,7 @@ aufraeumen() {
 trap aufraeumen EXIT
 
 fehler() { echo "pakete: $*" >&2; exit 1; }
+[[ $(id -u) -eq 0 ]] || fehler "braucht root, um das Paket zu installieren"
 
 # The bytes the reference model gives for a Python expression over it.
 modell() {
