@@ -19,7 +19,7 @@ else()
 endif()
 option(PWD_BEIDE "Auch die andere Art der Bibliothek bauen und installieren"
        ${pwd_beide_vorgabe})
-if(PWD_BEIDE AND EXISTS ${PROJECT_SOURCE_DIR}/cmake/pwd_export.h.in)
+if(PWD_BEIDE)
   get_target_property(pwd_art pwd TYPE)
   if(pwd_art STREQUAL "STATIC_LIBRARY")
     set(pwd_begleiter pwd_geteilt)
@@ -93,7 +93,7 @@ endif()
 
 # The Debian package's copyright file, in the machine-readable form, with the
 # text of the licence.
-if(NOT WIN32 AND EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT WIN32)
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE pwd_inhaber REGEX "^Copyright ")
   string(REGEX REPLACE "^Copyright (\\([cC]\\) )?" "" pwd_inhaber
                        "${pwd_inhaber}")
@@ -145,19 +145,15 @@ endif()
 
 # Windows: the archive carries the README and the licence at its top.
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
-  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+          DESTINATION .)
 endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "the pwd authors")
 set(CPACK_PACKAGE_CONTACT ${PWD_BETREUER})
 set(CPACK_STRIP_FILES ON)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-endif()
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME

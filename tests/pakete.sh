@@ -65,10 +65,8 @@ dpkg-deb --fsys-tarfile "$paket" | tar -t | sed -n 's|^\./|/|; /[^/]$/p' | sort 
 erwartet=(/usr/bin/pwdtest /usr/include/pwd.hpp /usr/include/pwd_c.h
           /usr/lib/libpwd.a /usr/lib/cmake/pwd/pwdConfig.cmake
           /usr/share/man/man1/pwdtest.1.gz /usr/share/doc/pwd/copyright
-          /usr/share/doc/pwd/changelog.gz)
-if [[ -e cmake/pwd.pc.in ]]; then
-  erwartet+=(/usr/lib/pkgconfig/pwd.pc /usr/lib/libpwd.so.1)
-fi
+          /usr/share/doc/pwd/changelog.gz /usr/include/pwd_export.h
+          /usr/lib/pkgconfig/pwd.pc /usr/lib/libpwd.so.1)
 if $mit_krypt; then
   erwartet+=(/usr/bin/pwdkrypt /usr/share/man/man1/pwdkrypt.1.gz)
 fi
@@ -115,16 +113,14 @@ echo "== Verbraucher"
 cmake -S tests/verbraucher -B "$arbeit/cmake" -G Ninja -DART=STATIC_LIBRARY > /dev/null
 cmake --build "$arbeit/cmake" > /dev/null
 "$arbeit/cmake/verbraucher"
-if [[ -e cmake/pwd.pc.in ]]; then
-  # shellcheck disable=SC2046  # the flags are words
-  gcc -std=c99 -pedantic -Wall -Werror -o "$arbeit/c99" tests/verbraucher/c99.c \
-    $(pkg-config --cflags --libs pwd)
-  "$arbeit/c99"
-  readelf -d "$arbeit/c99" | grep -q 'NEEDED.*\[libpwd\.so\.1\]' \
-    || fehler "pkg-config-Verbraucher nicht gegen libpwd.so.1 gebunden"
-  echo "pkg-config: C-Programm gegen libpwd.so.1 gebunden und gelaufen"
-  python3 tests/symbole.py /usr/lib/libpwd.so.1
-fi
+# shellcheck disable=SC2046  # the flags are words
+gcc -std=c99 -pedantic -Wall -Werror -o "$arbeit/c99" tests/verbraucher/c99.c \
+  $(pkg-config --cflags --libs pwd)
+"$arbeit/c99"
+readelf -d "$arbeit/c99" | grep -q 'NEEDED.*\[libpwd\.so\.1\]' \
+  || fehler "pkg-config-Verbraucher nicht gegen libpwd.so.1 gebunden"
+echo "pkg-config: C-Programm gegen libpwd.so.1 gebunden und gelaufen"
+python3 tests/symbole.py /usr/lib/libpwd.so.1
 
 echo "== dpkg -r"
 dpkg -r pwd
@@ -147,10 +143,8 @@ mkdir "$arbeit/zip"
 (cd "$arbeit/zip" && cmake -E tar xf "$quelle/$archiv")
 oben=$(echo "$arbeit"/zip/*)
 (cd "$oben" && find . -type f | sort)
-erwartet=(bin/pwdtest.exe include/pwd.hpp include/pwd_c.h lib/libpwd.a README.md LICENSE)
-if [[ -e cmake/pwd.pc.in ]]; then
-  erwartet+=(bin/pwd.dll lib/libpwd.dll.a)
-fi
+erwartet=(bin/pwdtest.exe bin/pwd.dll include/pwd.hpp include/pwd_c.h include/pwd_export.h
+          lib/libpwd.a lib/libpwd.dll.a README.md LICENSE)
 if $mit_krypt; then
   erwartet+=(bin/pwdkrypt.exe)
 fi
@@ -167,7 +161,5 @@ if $mit_krypt; then
   cmp "$arbeit/krypt.exe" "$arbeit/chiffrat" || fehler "pwdkrypt.exe: Chiffrat falsch"
   echo "pwdkrypt.exe aus dem Archiv unter Wine: Bytes wie im Modell"
 fi
-if [[ -e cmake/pwd.pc.in ]]; then
-  python3 tests/symbole.py "$oben/bin/pwd.dll" --objdump x86_64-w64-mingw32-objdump \
-    --cxxfilt x86_64-w64-mingw32-c++filt
-fi
+python3 tests/symbole.py "$oben/bin/pwd.dll" --objdump x86_64-w64-mingw32-objdump \
+  --cxxfilt x86_64-w64-mingw32-c++filt
