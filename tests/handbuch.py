@@ -1,14 +1,13 @@
 # SPDX-License-Identifier: MIT
 """Checks a manual page against its program.
 
-    handbuch.py --seite man/NAME.1 --version X.Y.Z [--programm PROGRAMM]
+    handbuch.py --seite man/NAME.1 --version X.Y.Z --programm PROGRAMM
 
 The page must render without a warning (mandoc and groff, whichever is
 installed), hold the sections of a manual page in their order and name the
-project's version. With the program given, the options, environment
-variables and exit statuses that its --hilfe lists must be exactly those
-that the page lists. Exits 77 (skipped) with the reason when no renderer is
-installed or the program is not built.
+project's version. The options, environment variables and exit statuses
+that the program's --hilfe lists must be exactly those that the page lists.
+Exits 77 (skipped) with the reason when no renderer is installed.
 """
 
 import argparse
@@ -104,7 +103,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--seite", required=True)
     p.add_argument("--version", required=True)
-    p.add_argument("--programm", default="")
+    p.add_argument("--programm", required=True)
     a = p.parse_args()
 
     with open(a.seite, encoding="ascii") as f:
@@ -117,8 +116,6 @@ def main():
     kopf = next(z for z in quelle.splitlines() if z.startswith(".TH "))
     pruefen(f'"pwd {a.version}"' in kopf, f"Kopfzeile ohne Version {a.version}: {kopf}")
 
-    if not a.programm:
-        uebersprungen(f"das Programm zu {a.seite} wird in diesem Stand nicht gebaut")
     lauf = subprocess.run([a.programm, "--hilfe"], capture_output=True, check=False)
     pruefen(lauf.returncode == 0 and not lauf.stderr,
             f"--hilfe: Status {lauf.returncode}, Fehlerausgabe {lauf.stderr!r}")

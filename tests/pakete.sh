@@ -42,11 +42,6 @@ pwdtest_pruefen() {
   cmp "$ordner/pwdtest.txt" "$arbeit/pwdtest.txt" || fehler "$*: pwdtest.txt falsch"
 }
 
-mit_krypt=false
-if [[ -e src/pwdkrypt.cpp ]]; then
-  mit_krypt=true
-fi
-
 echo "== Debian-Paket"
 cmake --preset programm > /dev/null
 cmake --build --preset programm
@@ -62,14 +57,12 @@ lintian --fail-on error --info "$paket" || fehler "lintian meldet Fehler"
 # Every file of the package, as an absolute path.
 dpkg-deb --fsys-tarfile "$paket" | tar -t | sed -n 's|^\./|/|; /[^/]$/p' | sort \
   > "$arbeit/dateien"
-erwartet=(/usr/bin/pwdtest /usr/include/pwd.hpp /usr/include/pwd_c.h
-          /usr/lib/libpwd.a /usr/lib/cmake/pwd/pwdConfig.cmake
-          /usr/share/man/man1/pwdtest.1.gz /usr/share/doc/pwd/copyright
-          /usr/share/doc/pwd/changelog.gz /usr/include/pwd_export.h
-          /usr/lib/pkgconfig/pwd.pc /usr/lib/libpwd.so.1)
-if $mit_krypt; then
-  erwartet+=(/usr/bin/pwdkrypt /usr/share/man/man1/pwdkrypt.1.gz)
-fi
+erwartet=(/usr/bin/pwdtest /usr/bin/pwdkrypt
+          /usr/include/pwd.hpp /usr/include/pwd_c.h /usr/include/pwd_export.h
+          /usr/lib/libpwd.a /usr/lib/libpwd.so.1 /usr/lib/pkgconfig/pwd.pc
+          /usr/lib/cmake/pwd/pwdConfig.cmake
+          /usr/share/man/man1/pwdtest.1.gz /usr/share/man/man1/pwdkrypt.1.gz
+          /usr/share/doc/pwd/copyright /usr/share/doc/pwd/changelog.gz)
 for datei in "${erwartet[@]}"; do
   grep -qx "$datei" "$arbeit/dateien" || fehler "nicht im Paket: $datei"
 done
@@ -93,15 +86,13 @@ done < "$arbeit/dateien"
 [[ $(command -v pwdtest) == /usr/bin/pwdtest ]] || fehler "pwdtest nicht im PATH"
 pwdtest_pruefen pwdtest
 echo "pwdtest aus dem PATH: Bytes wie im Modell"
-if $mit_krypt; then
-  [[ $(command -v pwdkrypt) == /usr/bin/pwdkrypt ]] || fehler "pwdkrypt nicht im PATH"
-  PWDKRYPT_PASSWORT=tulpen pwdkrypt < "$arbeit/klar" > "$arbeit/krypt" \
-    || fehler "pwdkrypt scheitert"
-  cmp "$arbeit/krypt" "$arbeit/chiffrat" || fehler "pwdkrypt: Chiffrat falsch"
-  echo "pwdkrypt aus dem PATH: Bytes wie im Modell"
-fi
+[[ $(command -v pwdkrypt) == /usr/bin/pwdkrypt ]] || fehler "pwdkrypt nicht im PATH"
+PWDKRYPT_PASSWORT=tulpen pwdkrypt < "$arbeit/klar" > "$arbeit/krypt" \
+  || fehler "pwdkrypt scheitert"
+cmp "$arbeit/krypt" "$arbeit/chiffrat" || fehler "pwdkrypt: Chiffrat falsch"
+echo "pwdkrypt aus dem PATH: Bytes wie im Modell"
 
-for programm in pwdtest $($mit_krypt && echo pwdkrypt); do
+for programm in pwdtest pwdkrypt; do
   seite=$(man -w "$programm") || fehler "man findet $programm nicht"
   [[ $seite == /usr/share/man/man1/$programm.1.gz ]] || fehler "man -w $programm: $seite"
   echo "man -w $programm: $seite"
@@ -143,11 +134,8 @@ mkdir "$arbeit/zip"
 (cd "$arbeit/zip" && cmake -E tar xf "$quelle/$archiv")
 oben=$(echo "$arbeit"/zip/*)
 (cd "$oben" && find . -type f | sort)
-erwartet=(bin/pwdtest.exe bin/pwd.dll include/pwd.hpp include/pwd_c.h include/pwd_export.h
+erwartet=(bin/pwdtest.exe bin/pwdkrypt.exe bin/pwd.dll include/pwd.hpp include/pwd_c.h include/pwd_export.h
           lib/libpwd.a lib/libpwd.dll.a README.md LICENSE)
-if $mit_krypt; then
-  erwartet+=(bin/pwdkrypt.exe)
-fi
 for datei in "${erwartet[@]}"; do
   [[ -f $oben/$datei ]] || fehler "nicht im Archiv: $datei"
 done
@@ -155,11 +143,9 @@ export WINEPREFIX=$quelle/build/windows-programm/wine WINEDEBUG=-all \
   WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
 pwdtest_pruefen wine "$oben/bin/pwdtest.exe"
 echo "pwdtest.exe aus dem Archiv unter Wine: Bytes wie im Modell"
-if $mit_krypt; then
-  PWDKRYPT_PASSWORT=tulpen wine "$oben/bin/pwdkrypt.exe" < "$arbeit/klar" > "$arbeit/krypt.exe" \
-    || fehler "pwdkrypt.exe scheitert"
-  cmp "$arbeit/krypt.exe" "$arbeit/chiffrat" || fehler "pwdkrypt.exe: Chiffrat falsch"
-  echo "pwdkrypt.exe aus dem Archiv unter Wine: Bytes wie im Modell"
-fi
+PWDKRYPT_PASSWORT=tulpen wine "$oben/bin/pwdkrypt.exe" < "$arbeit/klar" > "$arbeit/krypt.exe" \
+  || fehler "pwdkrypt.exe scheitert"
+cmp "$arbeit/krypt.exe" "$arbeit/chiffrat" || fehler "pwdkrypt.exe: Chiffrat falsch"
+echo "pwdkrypt.exe aus dem Archiv unter Wine: Bytes wie im Modell"
 python3 tests/symbole.py "$oben/bin/pwd.dll" --objdump x86_64-w64-mingw32-objdump \
   --cxxfilt x86_64-w64-mingw32-c++filt
