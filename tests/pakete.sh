@@ -123,6 +123,7 @@ for ordner in /usr/lib/cmake/pwd /usr/share/doc/pwd; do
   [[ ! -e $ordner ]] || fehler "nach dpkg -r noch da: $ordner"
 done
 echo "dpkg -r: alle $(wc -l < "$arbeit/dateien") Dateien entfernt"
+dpkg -P pwd > /dev/null  # the package database forgets it too
 
 echo "== Windows-Archiv"
 cmake --preset windows-programm > /dev/null
