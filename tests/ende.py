@@ -32,6 +32,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -398,6 +399,21 @@ def beobachten(fall, programm, vor, version, o):
                 "datei": datei, "sonst": sorted(set(os.listdir(ordner)) - {"pwdtest.txt"})}
 
 
+def aufgelegt_abwarten(geraet):
+    """Waits until the terminal has hung up. A child that another thread
+    starts at the same time holds a copy of the master side until it execs,
+    and until the last copy is closed, writes still succeed."""
+    for _ in range(1000):
+        try:
+            os.write(geraet, b"?")
+        except OSError as e:
+            if e.errno == errno.EIO:
+                return
+            raise
+        time.sleep(0.01)
+    raise AssertionError("das Terminal legt nicht auf")
+
+
 def starten(fall, befehl, ordner, env):
     """Runs the command with its streams as the case wants them."""
     lauf = dict(cwd=ordner, env=env, stdin=subprocess.DEVNULL)
@@ -418,6 +434,7 @@ def starten(fall, befehl, ordner, env):
         if fall.ausgabe == "aufgelegt":
             os.close(leiter)
             leiter = None
+            aufgelegt_abwarten(geraet)
             return subprocess.run(befehl, stdout=geraet, stderr=subprocess.PIPE,
                                   timeout=300, **lauf)
         prozess = subprocess.Popen(befehl, stdout=geraet, stderr=geraet, **lauf)
