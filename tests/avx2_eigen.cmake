@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
-# The AVX2 transform's object must define no symbol that the linker could
+# The AVX2 transform's object must define no code that the linker could
 # take for the whole program in place of another object's copy: no weak
-# symbol, as an inline function or template of a header leaves there. Were
-# one taken, code compiled for AVX2 would run on processors without it.
+# function, as an inline function or template of a header leaves there.
+# Were one taken, code compiled for AVX2 would run on processors without it.
+# Weak objects (the type information that a sanitizer adds) are data.
 # Called by CTest with NM and OBJEKTE (the library's objects, ;-separated).
 foreach(objekt IN LISTS OBJEKTE)
   if(NOT objekt MATCHES "umsetzen_avx2")
@@ -13,7 +14,7 @@ foreach(objekt IN LISTS OBJEKTE)
   if(NOT ergebnis EQUAL 0)
     message(FATAL_ERROR "nm gescheitert: ${objekt}")
   endif()
-  string(REGEX MATCHALL "[^\n]* [WVu] [^\n]*" schwach "${symbole}")
+  string(REGEX MATCHALL "[^\n]* W [^\n]*" schwach "${symbole}")
   if(schwach)
     list(JOIN schwach "\n" liste)
     message(FATAL_ERROR "schwache Symbole in ${objekt}:\n${liste}")
