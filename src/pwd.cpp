@@ -206,10 +206,9 @@ std::size_t rest(std::uint64_t position, std::size_t l) noexcept {
 }
 
 // Applies the pattern of a key string of l bytes (0: copies the text) to len
-// bytes at stream position `position`.
-void anwenden(const unsigned char* muster, std::size_t l,
-              std::uint64_t position, const void* text, std::size_t len,
-              void* out) {
+// bytes from pattern position `start` (below l) on.
+void anwenden(const unsigned char* muster, std::size_t l, std::size_t start,
+              const void* text, std::size_t len, void* out) {
   if (len == 0) {
     return;
   }
@@ -219,9 +218,8 @@ void anwenden(const unsigned char* muster, std::size_t l,
     }
     return;
   }
-  pwd_innen::umsetzen(muster, l, rest(position, l),
-                      static_cast<const char*>(text), static_cast<char*>(out),
-                      len);
+  pwd_innen::umsetzen(muster, l, start, static_cast<const char*>(text),
+                      static_cast<char*>(out), len);
 }
 
 // Layout of a laid key: the password length in the first word, the pattern
@@ -300,11 +298,11 @@ int pwd_bytes(const char* password, std::size_t password_len,
     anwenden(nullptr, 0, 0, text, len, out);
     return 0;
   }
+  const std::size_t start = rest(position, password_len);
   lage g;  // NOLINT(cppcoreguidelines-pro-type-member-init): laid next
-  const unsigned char* const muster =
-      aus_passwort(g, password, password_len,
-                   reichweite(password_len, rest(position, password_len), len));
-  anwenden(muster, password_len, position, text, len, out);
+  const unsigned char* const muster = aus_passwort(
+      g, password, password_len, reichweite(password_len, start, len));
+  anwenden(muster, password_len, start, text, len, out);
   return 0;
 }
 
@@ -331,8 +329,8 @@ int pwd_anwenden(const pwd_schluessel* key, std::uint64_t position,
       !puffer_gueltig(text, len, out)) {
     return -1;
   }
-  anwenden(muster_von(*key), static_cast<std::size_t>(key->innen[0]), position,
-           text, len, out);
+  const auto l = static_cast<std::size_t>(key->innen[0]);
+  anwenden(muster_von(*key), l, l == 0 ? 0 : rest(position, l), text, len, out);
   return 0;
 }
 
