@@ -69,11 +69,22 @@ static_assert(maske(0) == masken[0] && maske(1) == masken[1] &&
               maske(2) == masken[2] && maske(3) == masken[3] &&
               maske(0xFC) == masken[0] && maske(0xFF) == masken[3]);
 
+// A zero-filled block. malloc takes a small block from the allocator's
+// per-thread cache, which calloc passes by, and the zeroing of a few hundred
+// bytes costs less than the way round; the empty statement between the two
+// keeps the compiler from making them one calloc again.
 void* holen(std::size_t groesse) {
 #if defined(PWD_FEHLER_NAHT)
   return pwd_naht_holen(groesse);
 #else
-  return std::calloc(groesse, 1);
+  void* p = std::malloc(groesse);
+  if (p != nullptr) {
+#if defined(__GNUC__)
+    __asm__ volatile("" : : "r"(p) : "memory");
+#endif
+    std::memset(p, 0, groesse);
+  }
+  return p;
 #endif
 }
 
