@@ -23,6 +23,7 @@ void pwd_naht_freigeben(void* block);
 namespace {
 
 using pwd_innen::block_laenge;
+using pwd_innen::breite;
 using pwd_innen::gruppe_laenge;
 using pwd_innen::laenge_max;
 using pwd_innen::muster_laenge;
@@ -171,7 +172,8 @@ namespace {
 
 // How far the pattern must reach for t bytes from pattern position `start`.
 std::size_t reichweite(std::size_t l, std::size_t start, std::size_t t) {
-  const std::size_t ganz = l + gruppe_laenge + block_laenge;
+  const std::size_t ganz =
+      l < breite ? muster_laenge : l + gruppe_laenge + block_laenge;
   if (t >= ganz) {
     return ganz;
   }

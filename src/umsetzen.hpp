@@ -13,14 +13,16 @@ constexpr std::size_t laenge_max = 255;
 constexpr std::size_t block_laenge = 64;
 constexpr std::size_t gruppe_laenge = 4 * block_laenge;
 
-// The pattern of a key string of l bytes: byte j holds the mask of key byte
-// j mod l, for j below l + gruppe_laenge + block_laenge. The transform takes
-// the masks of a block, or of a group of four blocks, in one piece from any
-// position below l; a call that changes only t bytes from position `start`
-// on reads no further than start + t rounded up to a whole block.
-constexpr std::size_t muster_laenge = laenge_max + gruppe_laenge + block_laenge;
-
 constexpr std::size_t breite = 32;
+
+// The pattern of a key string of l bytes: byte j holds the mask of key byte
+// j mod l, for j below l + gruppe_laenge + block_laenge, and below
+// muster_laenge where l is shorter than a vector. The transform takes the
+// masks of a block, or of a group of four blocks, in one piece from any
+// position below l, and those of a short key string's whole period, which
+// it keeps in registers; a call that changes only t bytes from position
+// `start` on reads no further than start + t rounded up to a whole block.
+constexpr std::size_t muster_laenge = laenge_max + gruppe_laenge + block_laenge;
 
 // The four masks, which the two low bits of a key byte pick (see pwd.cpp).
 constexpr unsigned char masken[4] = {0x05, 0x0E, 0x13, 0x18};
@@ -54,8 +56,8 @@ unsigned char* legen_avx2(unsigned char* platz, const char* von, std::size_t l,
 
 // Writes ein[i] XOR muster[(start + i) mod l] to aus[i] for every i below t,
 // with start below l. `aus` is `ein` itself or does not overlap it. The
-// pattern holds at least min(l + gruppe_laenge + block_laenge, start + t
-// rounded up to a whole block) bytes.
+// pattern holds at least as many bytes as it has (see above), or start + t
+// rounded up to a whole block if that is fewer.
 void umsetzen(const unsigned char* muster, std::size_t l, std::size_t start,
               const char* ein, char* aus, std::size_t t) noexcept;
 

@@ -129,15 +129,6 @@ constexpr tafel tafel_bauen(bool rueckwaerts) {
 constexpr tafel reste = tafel_bauen(false);
 constexpr tafel rueckwaerts_reste = tafel_bauen(true);
 
-// Where the masks of the next vector start in a key string of l bytes.
-std::size_t naechste(std::size_t pos, std::size_t l) noexcept {
-  if (l < breite) {
-    return reste.z[l][pos + breite];
-  }
-  pos += breite;
-  return pos >= l ? pos - l : pos;
-}
-
 // The whole periods among the t bytes from pattern position `pos` on, for a
 // key string whose masks repeat after p vectors (p * 32 is a whole number
 // of key strings): the p mask vectors of a period stay in registers, so each
@@ -148,14 +139,19 @@ std::size_t perioden(const unsigned char* muster, std::size_t l,
                      std::size_t pos, const char* ein, char* aus,
                      std::size_t t) noexcept {
   constexpr std::size_t schritt = p * breite;
+  static_assert(breite - 1 + schritt <= muster_laenge);
   if (t < schritt) {
     return 0;
   }
+  // The pattern of a key string shorter than a vector reaches a whole
+  // period beyond any position below l (see umsetzen.hpp), so its mask
+  // vectors are loaded without a chain of positions, one from the other.
   __m256i m[p] = {};
 #pragma GCC unroll 16
   for (std::size_t j = 0; j < p; ++j) {
     m[j] = lade(muster + pos);
-    pos = naechste(pos, l);
+    pos += breite;
+    pos = l >= breite && pos >= l ? pos - l : pos;
   }
   std::size_t k = 0;
   for (; t - k >= schritt; k += schritt) {
@@ -343,6 +339,7 @@ unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
   const unsigned char* const stellen =
       (rueckwaerts ? rueckwaerts_reste : reste).z[l];
   unsigned char* const muster = platz + versatz;
+  const std::size_t schub = reste.z[l][breite];  // 32 mod l
   std::size_t o = versatz;
   for (std::size_t p = 0; p < bis; p += breite) {
     const __m256i q = lade(stellen + o);
@@ -350,7 +347,8 @@ unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
                                          _mm256_shuffle_epi8(hinten, q),
                                          _mm256_cmpgt_epi8(q, halb));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(muster + p), w);
-    o = reste.z[l][o + breite];
+    o += schub;
+    o = o >= l ? o - l : o;
   }
   return muster;
 }
@@ -380,14 +378,18 @@ unsigned char* legen_avx2(unsigned char* platz, const char* von, std::size_t l,
   }
 }
 
-void umsetzen_avx2(const unsigned char* muster, std::size_t l,
-                   std::size_t start, const char* ein, char* aus,
-                   std::size_t t) noexcept {
-  if (t < breite) {
-    wenige(muster + start, ein, aus, t);
-  } else if (t <= gruppe_laenge) {
-    gruppe<false>(muster + start, ein, aus, t);
-  } else if (ein == aus || t < strom_ab) {
+namespace {
+
+// More than a group: kept out of the short paths, whose calls then save and
+// restore no registers.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#else
+__attribute__((noinline))
+#endif
+    void lang(const unsigned char* muster, std::size_t l, std::size_t start,
+              const char* ein, char* aus, std::size_t t) noexcept {
+  if (ein == aus || t < strom_ab) {
     gruppen<false>(muster, l, start, ein, aus, t);
   } else {
     // Streamed stores want a 32-byte aligned target: the bytes before the
@@ -398,6 +400,20 @@ void umsetzen_avx2(const unsigned char* muster, std::size_t l,
     gruppen<true>(muster, l, (start + vorlauf) % l, ein + vorlauf,
                   aus + vorlauf, t - vorlauf);
     _mm_sfence();
+  }
+}
+
+}  // namespace
+
+void umsetzen_avx2(const unsigned char* muster, std::size_t l,
+                   std::size_t start, const char* ein, char* aus,
+                   std::size_t t) noexcept {
+  if (t < breite) {
+    wenige(muster + start, ein, aus, t);
+  } else if (t <= gruppe_laenge) {
+    gruppe<false>(muster + start, ein, aus, t);
+  } else {
+    lang(muster, l, start, ein, aus, t);
   }
 }
 
