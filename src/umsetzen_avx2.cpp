@@ -327,9 +327,15 @@ __m256i umgekehrt(__m256i w) noexcept {
 // each 32 bytes of the pattern pick theirs from them by the places they come
 // from, a row of a table from the position where the 32 bytes begin, which
 // moves on by 32 mod l from one vector to the next.
-unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
-                          std::size_t versatz, bool rueckwaerts,
-                          std::size_t bis) noexcept {
+// Kept out of the longer key strings' path, which then needs no stack frame.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#else
+__attribute__((noinline))
+#endif
+    unsigned char* kurz_legen(unsigned char* platz, const char* von,
+                              std::size_t l, std::size_t versatz,
+                              bool rueckwaerts, std::size_t bis) noexcept {
   char roh[breite] = {};
   std::memcpy(roh, von, l);
   const __m256i m = masken_von(lade(roh));
@@ -363,19 +369,31 @@ unsigned char* legen_avx2(unsigned char* platz, const char* von, std::size_t l,
   }
   // The masks of S, 32 at a time, the last piece overlapping the one before
   // it; each piece is stored wherever it repeats up to the pattern's end,
-  // from the registers that hold it.
+  // from the registers that hold it. The first place of a piece lies within
+  // the room, wherever the pattern ends.
   const std::size_t ende = versatz + bis;
-  for (std::size_t i = 0;; i += breite) {
-    i = i < l - breite ? i : l - breite;
-    const __m256i w = lade(von + (rueckwaerts ? l - breite - i : i));
-    const __m256i m = masken_von(rueckwaerts ? umgekehrt(w) : w);
-    for (std::size_t c = i; c < ende; c += l) {
+  const std::size_t letzt = l - breite;
+  const auto ablegen = [platz, l, ende](std::size_t i, __m256i m) noexcept {
+    for (std::size_t c = i;;) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(platz + c), m);
+      c += l;
+      if (c >= ende) {
+        return;
+      }
     }
-    if (i == l - breite) {
-      return platz + versatz;
+  };
+  if (rueckwaerts) {
+    for (std::size_t i = 0; i < letzt; i += breite) {
+      ablegen(i, masken_von(umgekehrt(lade(von + (letzt - i)))));
     }
+    ablegen(letzt, masken_von(umgekehrt(lade(von))));
+  } else {
+    for (std::size_t i = 0; i < letzt; i += breite) {
+      ablegen(i, masken_von(lade(von + i)));
+    }
+    ablegen(letzt, masken_von(lade(von + letzt)));
   }
+  return platz + versatz;
 }
 
 namespace {
