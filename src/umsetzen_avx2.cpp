@@ -12,6 +12,13 @@
 
 #include "umsetzen.hpp"
 
+// A function that the compiler keeps out of its callers.
+#if defined(_MSC_VER)
+#define PWD_FUER_SICH __declspec(noinline)
+#else
+#define PWD_FUER_SICH __attribute__((noinline))
+#endif
+
 namespace pwd_innen {
 
 namespace {
@@ -279,14 +286,30 @@ std::size_t verschoben(const unsigned char* muster, std::size_t l,
   }
 }
 
+// How far the masks move on from one group to the next, gruppe_laenge mod
+// l, for every l: a stream in pieces asks at every piece, and a division
+// would cost more than the rest of the preparation.
+struct schritt_tafel {
+  unsigned char s[laenge_max + 1];
+};
+
+constexpr schritt_tafel schritte_bauen() {
+  schritt_tafel r{};
+  for (std::size_t l = 1; l <= laenge_max; ++l) {
+    r.s[l] = static_cast<unsigned char>(gruppe_laenge % l);
+  }
+  return r;
+}
+
+constexpr schritt_tafel schritte = schritte_bauen();
+
 // The t bytes from pattern position `pos` on: whole periods in registers
 // where they fit, else a group of 256 bytes at a time; then what is left.
 template <bool strom>
 void gruppen(const unsigned char* muster, std::size_t l, std::size_t pos,
              const char* ein, char* aus, std::size_t t) noexcept {
   std::size_t k = in_registern<strom>(muster, l, pos, ein, aus, t);
-  // Asked only when there is a whole group: a division is not cheap.
-  const std::size_t schritt = t - k >= gruppe_laenge ? gruppe_laenge % l : 0;
+  const std::size_t schritt = schritte.s[l];
   k += verschoben<strom>(muster, l, schritt, pos, ein + k, aus + k, t - k);
   for (; t - k >= gruppe_laenge; k += gruppe_laenge) {
 #pragma GCC unroll 8
@@ -328,14 +351,10 @@ __m256i umgekehrt(__m256i w) noexcept {
 // from, a row of a table from the position where the 32 bytes begin, which
 // moves on by 32 mod l from one vector to the next.
 // Kept out of the longer key strings' path, which then needs no stack frame.
-#if defined(_MSC_VER)
-__declspec(noinline)
-#else
-__attribute__((noinline))
-#endif
-    unsigned char* kurz_legen(unsigned char* platz, const char* von,
-                              std::size_t l, std::size_t versatz,
-                              bool rueckwaerts, std::size_t bis) noexcept {
+PWD_FUER_SICH
+unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
+                          std::size_t versatz, bool rueckwaerts,
+                          std::size_t bis) noexcept {
   char roh[breite] = {};
   std::memcpy(roh, von, l);
   const __m256i m = masken_von(lade(roh));
@@ -400,14 +419,21 @@ namespace {
 
 // More than a group: kept out of the short paths, whose calls then save and
 // restore no registers.
-#if defined(_MSC_VER)
-__declspec(noinline)
-#else
-__attribute__((noinline))
-#endif
-    void lang(const unsigned char* muster, std::size_t l, std::size_t start,
-              const char* ein, char* aus, std::size_t t) noexcept {
+PWD_FUER_SICH
+void lang(const unsigned char* muster, std::size_t l, std::size_t start,
+          const char* ein, char* aus, std::size_t t) noexcept {
   if (ein == aus || t < strom_ab) {
+    // A stream changed in pieces goes on behind this one: the first lines
+    // of the next piece are asked for now, so that it need not wait for
+    // them while the processor's own prefetching starts again on a new
+    // page. A prefetch never faults, and the addresses are never read;
+    // more than two lines cost more than they gained.
+    const std::uintptr_t danach = reinterpret_cast<std::uintptr_t>(ein) + t;
+    for (std::uintptr_t z = danach; z < danach + 2 * block_laenge;
+         z += block_laenge) {
+      // NOLINTNEXTLINE(performance-no-int-to-ptr)
+      _mm_prefetch(reinterpret_cast<const char*>(z), _MM_HINT_T0);
+    }
     gruppen<false>(muster, l, start, ein, aus, t);
   } else {
     // Streamed stores want a 32-byte aligned target: the bytes before the
