@@ -338,12 +338,17 @@ __m256i masken_von(__m256i w) noexcept {
                              _mm256_and_si256(w, _mm256_set1_epi8(3)));
 }
 
-// The 32 bytes of w in the opposite order.
-__m256i umgekehrt(__m256i w) noexcept {
+// The 32 bytes at p in the opposite order: the halves loaded the other way
+// round, then each turned about in its lane.
+__m256i umgekehrt_geladen(const char* p) noexcept {
   const __m256i spiegel =
       _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15,
                        14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(w, spiegel), 0x4E);
+  const __m256i w = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 1);
+  return _mm256_shuffle_epi8(w, spiegel);
 }
 
 // A key string shorter than a vector: its masks stay in two registers, and
@@ -403,9 +408,9 @@ unsigned char* legen_avx2(unsigned char* platz, const char* von, std::size_t l,
   };
   if (rueckwaerts) {
     for (std::size_t i = 0; i < letzt; i += breite) {
-      ablegen(i, masken_von(umgekehrt(lade(von + (letzt - i)))));
+      ablegen(i, masken_von(umgekehrt_geladen(von + (letzt - i))));
     }
-    ablegen(letzt, masken_von(umgekehrt(lade(von))));
+    ablegen(letzt, masken_von(umgekehrt_geladen(von)));
   } else {
     for (std::size_t i = 0; i < letzt; i += breite) {
       ablegen(i, masken_von(lade(von + i)));
