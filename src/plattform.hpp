@@ -80,8 +80,10 @@ inline const char* umgebung(const char* name) { return std::getenv(name); }
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <process.h>
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -503,6 +505,58 @@ struct signale_halten {
   sigset_t vorher{};
 #endif
 };
+
+// A second thread of the process, running `lauf(arg)`. It starts with the
+// caught signals held back and keeps them so: only the main thread runs the
+// emergency handler, whose state signale_halten keeps whole there.
+struct faden {
+  void (*lauf)(void*) = nullptr;
+  void* arg = nullptr;
+#if defined(_WIN32)
+  HANDLE h = nullptr;
+#else
+  pthread_t t{};
+#endif
+};
+
+#if defined(_WIN32)
+inline unsigned __stdcall faden_einstieg(void* f) {
+  faden& d = *static_cast<faden*>(f);
+  d.lauf(d.arg);
+  return 0;
+}
+#else
+extern "C" inline void* faden_einstieg(void* f) {
+  faden& d = *static_cast<faden*>(f);
+  d.lauf(d.arg);
+  return nullptr;
+}
+#endif
+
+// Starts the thread. False when the system gives none (then nothing runs).
+inline bool faden_starten(faden& f, void (*lauf)(void*), void* arg) {
+  f.lauf = lauf;
+  f.arg = arg;
+  const signale_halten halten;
+#if defined(_WIN32)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
+  f.h = reinterpret_cast<HANDLE>(
+      _beginthreadex(nullptr, 0, faden_einstieg, &f, 0, nullptr));
+  return f.h != nullptr;
+#else
+  return pthread_create(&f.t, nullptr, faden_einstieg, &f) == 0;
+#endif
+}
+
+// Waits until a started thread has ended.
+inline void faden_warten(faden& f) {
+#if defined(_WIN32)
+  (void)WaitForSingleObject(f.h, INFINITE);
+  (void)CloseHandle(f.h);
+#else
+  (void)pthread_join(f.t, nullptr);
+#endif
+}
 
 // Creates a new, empty temporary file beside `ziel` (the target's name with
 // a suffix of its own) and records it for the signal handler. -1 on failure,

@@ -109,6 +109,7 @@ class Fall:
     nur_posix: str = ""
     nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator -> why
     strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
+    strace_datei: str = ""  # the failure only in calls on this file
 
 
 def chiffrat(passwort, text):
@@ -313,6 +314,19 @@ FAELLE = [
          dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="rename,renameat,renameat2:error=EACCES",
          nur_posix=NUR_POSIX_STRACE,
          **gescheitert(b"aus.bin: Ersetzen gescheitert: Zugriff verweigert")),
+    # Blocks of a regular file are written on a thread of their own: what was
+    # read before a failed read still arrives whole and in order, and without
+    # a second thread the reader writes them itself.
+    Fall("lesen_scheitert", args=[b"a.bin"], env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
+         strace="read:error=EIO:when=3", strace_datei="a.bin", nur_posix=NUR_POSIX_STRACE,
+         stdout=chiffrat(LANG, ZUFALLSDATEN[: 2 * BLOCK_GROESSE]),
+         **gescheitert(b"a.bin: Lesen gescheitert: Ein-/Ausgabefehler")),
+    Fall("lesen_scheitert_beim_ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG),
+         dateien={"a.bin": ZUFALLSDATEN}, strace="read:error=EIO:when=20", strace_datei="a.bin",
+         nur_posix=NUR_POSIX_STRACE, **gescheitert(b"a.bin: Lesen gescheitert: Ein-/Ausgabefehler")),
+    Fall("ohne_zweiten_faden", args=[b"-i", b"a.bin"], env=pw(SIEBEN),
+         dateien={"a.bin": ZUFALLSDATEN}, strace="clone,clone3:error=EAGAIN",
+         nur_posix=NUR_POSIX_STRACE, danach={"a.bin": chiffrat(SIEBEN, ZUFALLSDATEN)}),
     Fall("eingabe_unlesbar", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, rechte={"a.bin": 0o000}, als_nobody=True,
          nur_posix=NUR_POSIX_RECHTE,
@@ -471,6 +485,9 @@ def beobachten(fall, programm, vor):
             env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
             befehl = [b"strace", b"-qq", b"-o", os.devnull.encode(), b"-e",
                       b"inject=" + fall.strace.encode()] + befehl
+            if fall.strace_datei:
+                pfad = os.path.realpath(os.path.join(ordner, fall.strace_datei))
+                befehl[1:1] = [b"-P", os.fsencode(pfad)]
         befehl += [os.fsencode(programm)] + fall.args
 
         offen = []
