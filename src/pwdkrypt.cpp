@@ -553,6 +553,8 @@ int umsetzen(const pwd_schluessel& schluessel, griff ein,
       r.leser_wecken.wait(sperre, [&r] {
         return r.fehler != 0 || r.gelesen - r.geschrieben <= ring_bloecke / 2;
       });
+      // The writer reads the flag while the reader waits.
+      // cppcheck-suppress redundantAssignment
       r.leser_wartet = false;
     }
     if (r.fehler != 0) {
