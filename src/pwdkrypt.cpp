@@ -487,6 +487,7 @@ struct ring {
   bool leser_wartet = false;
   int fehler = 0;  // errno of the write that failed; then nothing is written
   griff aus = -1;
+  std::size_t platz = ring_bloecke;  // blocks in use: 1 without a writer
 };
 
 // The ring's blocks: static, so that their size costs no stack.
@@ -495,7 +496,7 @@ alignas(64) std::array<std::array<char, block_groesse>, ring_bloecke> bloecke;
 // Writes the oldest block of the ring, the lock released meanwhile. False
 // when the write failed (r.fehler tells why).
 bool aeltesten_schreiben(ring& r, std::unique_lock<std::mutex>& sperre) {
-  const std::size_t i = r.geschrieben % ring_bloecke;
+  const std::size_t i = r.geschrieben % r.platz;
   const std::size_t n = r.laenge[i];
   sperre.unlock();
   const int nr = plattform::schreiben(r.aus, bloecke[i].data(), n);
@@ -543,12 +544,15 @@ int umsetzen(const pwd_schluessel& schluessel, griff ein,
   r.aus = aus.g;
   plattform::faden faden;
   nebenbei = nebenbei && plattform::faden_starten(faden, schreiber, &r);
+  if (!nebenbei) {
+    r.platz = 1;
+  }
   std::uint64_t position = 0;
   std::string_view was;  // what failed on the input side
   int nr = 0;
   std::unique_lock sperre(r.m);
   for (;;) {
-    if (r.gelesen - r.geschrieben == ring_bloecke) {
+    if (r.gelesen - r.geschrieben == r.platz) {
       r.leser_wartet = true;
       r.leser_wecken.wait(sperre, [&r] {
         return r.fehler != 0 || r.gelesen - r.geschrieben <= ring_bloecke / 2;
@@ -560,7 +564,7 @@ int umsetzen(const pwd_schluessel& schluessel, griff ein,
     if (r.fehler != 0) {
       break;
     }
-    const std::size_t i = r.gelesen % ring_bloecke;
+    const std::size_t i = r.gelesen % r.platz;
     sperre.unlock();
     const long long n = plattform::lesen(ein, bloecke[i].data(), block_groesse);
     if (n < 0) {
