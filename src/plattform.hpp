@@ -84,6 +84,7 @@ inline const char* umgebung(const char* name) { return std::getenv(name); }
 #include <windows.h>
 #else
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -505,6 +506,32 @@ struct signale_halten {
   sigset_t vorher{};
 #endif
 };
+
+// How many processors the process may run on; 1 when that is unknown.
+inline unsigned prozessoren() {
+#if defined(_WIN32)
+  DWORD_PTR prozess = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &prozess, &system) == 0) {
+    return 1;
+  }
+  unsigned n = 0;
+  for (; prozess != 0; prozess &= prozess - 1) {
+    ++n;
+  }
+  return n > 0 ? n : 1;
+#elif defined(__linux__)
+  cpu_set_t menge{};
+  if (sched_getaffinity(0, sizeof menge, &menge) != 0) {
+    return 1;
+  }
+  const int n = CPU_COUNT(&menge);
+  return n > 0 ? static_cast<unsigned>(n) : 1;
+#else
+  const long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<unsigned>(n) : 1;
+#endif
+}
 
 // A second thread of the process, running `lauf(arg)`. It starts with the
 // caught signals held back and keeps them so: only the main thread runs the

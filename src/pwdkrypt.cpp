@@ -473,8 +473,9 @@ void ausgabe_verwerfen(ausgabe& aus) {
 // thread writes them out meanwhile, in their order, so that reading and the
 // cipher on one core overlap the kernel's writing on another. Otherwise (a
 // pipe or a terminal, whose next read may wait for ever, a file of one
-// block, or no second thread to be had) the reader writes each block itself
-// before it reads the next, and a failed write is reported at once.
+// block, one processor, or no second thread to be had) the reader writes
+// each block itself before it reads the next, and a failed write is
+// reported at once.
 struct ring {
   std::mutex m;
   std::condition_variable schreiber_wecken;
@@ -666,8 +667,10 @@ int lauf(int argc, char** argv) {
         ein_info.groesse >= fortschritt_ab) {
       anzeige.starten(ein_info.groesse);
     }
+    // On one processor the two threads would only take turns.
     status = umsetzen(schluessel, ein, ein_name, aus,
-                      ein_info.regulaer && ein_info.groesse > block_groesse);
+                      ein_info.regulaer && ein_info.groesse > block_groesse &&
+                          plattform::prozessoren() > 1);
     anzeige.loeschen();
   }
   // Closed before the rename: Windows replaces no file that is still open.
