@@ -37,6 +37,8 @@ using plattform::griff;
 // reader waits to be woken.
 constexpr std::size_t block_groesse = std::size_t{128} << 10U;
 constexpr std::size_t ring_bloecke = 8;
+static_assert((ring_bloecke & (ring_bloecke - 1)) == 0,
+              "the block counters wrap around at a multiple of the ring");
 constexpr std::uint64_t fortschritt_ab = std::uint64_t{64} << 20U;
 constexpr std::size_t passwort_max = 255;
 constexpr const char* passwort_variable = "PWDKRYPT_PASSWORT";
@@ -481,9 +483,11 @@ struct ring {
   std::condition_variable schreiber_wecken;
   std::condition_variable leser_wecken;
   std::array<std::size_t, ring_bloecke> laenge{};
-  std::uint64_t gelesen = 0;      // blocks handed to the writer
-  std::uint64_t geschrieben = 0;  // blocks written
-  bool ende = false;              // the reader hands over no more blocks
+  // Counted modulo 2 to the width of size_t, a multiple of the ring's size:
+  // only their difference and their remainder by that size are used.
+  std::size_t gelesen = 0;      // blocks handed to the writer
+  std::size_t geschrieben = 0;  // blocks written
+  bool ende = false;            // the reader hands over no more blocks
   bool schreiber_wartet = false;
   bool leser_wartet = false;
   int fehler = 0;  // errno of the write that failed; then nothing is written
