@@ -107,7 +107,7 @@ class Fall:
     unterbrechen: object = None  # (signal, file that must have grown first)
     dateigrenze: int = 0  # RLIMIT_FSIZE of the run, to make writes fail
     nur_posix: str = ""
-    nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator -> why
+    nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator or --unter -> why
     strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
     strace_datei: str = ""  # the failure only in calls on this file
 
@@ -227,7 +227,9 @@ FAELLE = [
          terminal="frage", status=-signal.SIGTERM, nur_posix=NUR_POSIX_FRAGE,
          nicht_unter={"qemu-x86_64": "qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler "
                                      "tcsetattr ruft, schon in einem C-Programm von zehn "
-                                     "Zeilen"}),
+                                     "Zeilen",
+                     "tsan": "unter ThreadSanitizer endet das Programm bei SIGTERM "
+                             "waehrend der Frage nicht"}),
 
     # Help and version.
     Fall("hilfe", args=[b"--hilfe"], stdout=hilfe_pruefen),
@@ -651,6 +653,8 @@ def main():
                    help="jeden Fall auch mit diesem Programm laufen lassen und "
                         "Byte fuer Byte vergleichen")
     p.add_argument("--fall", action="append", help="nur diese Faelle")
+    p.add_argument("--unter", default="",
+                   help="was das Programm sonst umgibt, etwa tsan fuer ThreadSanitizer")
     o = p.parse_args()
     o.programm = os.path.abspath(o.programm)
     print("PWD_SEED=%d" % SAAT)
@@ -680,7 +684,7 @@ def main():
         if f.strace and not strace_geht:
             return "strace fehlt oder darf hier nicht verfolgen"
         for emulator, grund in f.nicht_unter.items():
-            if emulator in o.vor:
+            if emulator in o.vor or emulator == o.unter:
                 return grund
         return ohne_nobody if f.als_nobody else ""
 
