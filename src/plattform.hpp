@@ -533,9 +533,10 @@ inline unsigned prozessoren() {
 #endif
 }
 
-// A second thread of the process, running `lauf(arg)`. It starts with the
-// caught signals held back and keeps them so: only the main thread runs the
-// emergency handler, whose state signale_halten keeps whole there.
+// A second thread of the process, running `lauf(arg)`. On POSIX systems it
+// starts with the caught signals held back and keeps them so: only the main
+// thread runs the emergency handler, whose state signale_halten keeps whole
+// there.
 struct faden {
   void (*lauf)(void*) = nullptr;
   void* arg = nullptr;

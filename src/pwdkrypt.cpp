@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // pwdkrypt: applies the cipher to a file or a stream. The change of every
 // byte is its own inverse, so the same call encrypts and decrypts. The data
-// passes through one buffer of fixed size, the stream position carried from
-// block to block; an output file is written beside its target and put in its
-// place only when every byte has arrived.
+// passes through a ring of blocks of fixed size, the stream position carried
+// from block to block; an output file is written beside its target and put
+// in its place only when every byte has arrived.
 #include <array>
 #include <cerrno>
 #include <chrono>
