@@ -80,8 +80,11 @@ inline const char* umgebung(const char* name) { return std::getenv(name); }
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <process.h>
 #include <windows.h>
 #else
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -503,6 +506,85 @@ struct signale_halten {
   sigset_t vorher{};
 #endif
 };
+
+// How many processors the process may run on; 1 when that is unknown.
+inline unsigned prozessoren() {
+#if defined(_WIN32)
+  DWORD_PTR prozess = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &prozess, &system) == 0) {
+    return 1;
+  }
+  unsigned n = 0;
+  for (; prozess != 0; prozess &= prozess - 1) {
+    ++n;
+  }
+  return n > 0 ? n : 1;
+#elif defined(__linux__)
+  cpu_set_t menge{};
+  if (sched_getaffinity(0, sizeof menge, &menge) != 0) {
+    return 1;
+  }
+  const int n = CPU_COUNT(&menge);
+  return n > 0 ? static_cast<unsigned>(n) : 1;
+#else
+  const long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<unsigned>(n) : 1;
+#endif
+}
+
+// A second thread of the process, running `lauf(arg)`. On POSIX systems it
+// starts with the caught signals held back and keeps them so: only the main
+// thread runs the emergency handler, whose state signale_halten keeps whole
+// there.
+struct faden {
+  void (*lauf)(void*) = nullptr;
+  void* arg = nullptr;
+#if defined(_WIN32)
+  HANDLE h = nullptr;
+#else
+  pthread_t t{};
+#endif
+};
+
+#if defined(_WIN32)
+inline unsigned __stdcall faden_einstieg(void* f) {
+  faden& d = *static_cast<faden*>(f);
+  d.lauf(d.arg);
+  return 0;
+}
+#else
+extern "C" inline void* faden_einstieg(void* f) {
+  faden& d = *static_cast<faden*>(f);
+  d.lauf(d.arg);
+  return nullptr;
+}
+#endif
+
+// Starts the thread. False when the system gives none (then nothing runs).
+inline bool faden_starten(faden& f, void (*lauf)(void*), void* arg) {
+  f.lauf = lauf;
+  f.arg = arg;
+  const signale_halten halten;
+#if defined(_WIN32)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
+  f.h = reinterpret_cast<HANDLE>(
+      _beginthreadex(nullptr, 0, faden_einstieg, &f, 0, nullptr));
+  return f.h != nullptr;
+#else
+  return pthread_create(&f.t, nullptr, faden_einstieg, &f) == 0;
+#endif
+}
+
+// Waits until a started thread has ended.
+inline void faden_warten(faden& f) {
+#if defined(_WIN32)
+  (void)WaitForSingleObject(f.h, INFINITE);
+  (void)CloseHandle(f.h);
+#else
+  (void)pthread_join(f.t, nullptr);
+#endif
+}
 
 // Creates a new, empty temporary file beside `ziel` (the target's name with
 // a suffix of its own) and records it for the signal handler. -1 on failure,

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 // pwdkrypt: applies the cipher to a file or a stream. The change of every
 // byte is its own inverse, so the same call encrypts and decrypts. The data
-// passes through one buffer of fixed size, the stream position carried from
-// block to block; an output file is written beside its target and put in its
-// place only when every byte has arrived.
+// passes through a ring of blocks of fixed size, the stream position carried
+// from block to block; an output file is written beside its target and put
+// in its place only when every byte has arrived.
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <string_view>
 
 #include "meldung.hpp"
@@ -30,9 +32,13 @@ using name_gezeigt = meldung::gezeigt_bis<1024>;
 using plattform::griff;
 
 // 128 KiB: a block that stays in the L2 cache between read, cipher and
-// write. Written to a file on a RAM disk, it ran as fast as cat, where
-// blocks of 1 MiB took 6 % longer (bench/krypt_messen.sh).
-constexpr std::size_t puffer_groesse = std::size_t{128} << 10U;
+// write; blocks of 1 MiB took 6 % longer (bench/krypt_messen.sh). Eight of
+// them in the ring between reader and writer keep the writer busy while the
+// reader waits to be woken.
+constexpr std::size_t block_groesse = std::size_t{128} << 10U;
+constexpr std::size_t ring_bloecke = 8;
+static_assert((ring_bloecke & (ring_bloecke - 1)) == 0,
+              "the block counters wrap around at a multiple of the ring");
 constexpr std::uint64_t fortschritt_ab = std::uint64_t{64} << 20U;
 constexpr std::size_t passwort_max = 255;
 constexpr const char* passwort_variable = "PWDKRYPT_PASSWORT";
@@ -464,32 +470,144 @@ void ausgabe_verwerfen(ausgabe& aus) {
   }
 }
 
-// The buffer of every block: static, so that its size costs no stack.
-alignas(64) std::array<char, puffer_groesse> puffer;
+// The blocks between reading and writing. The main thread reads and changes
+// block after block into a ring of fixed size; from a regular file a second
+// thread writes them out meanwhile, in their order, so that reading and the
+// cipher on one core overlap the kernel's writing on another. Otherwise (a
+// pipe or a terminal, whose next read may wait for ever, a file of one
+// block, one processor, or no second thread to be had) the reader writes
+// each block itself before it reads the next, and a failed write is
+// reported at once.
+struct ring {
+  std::mutex m;
+  std::condition_variable schreiber_wecken;
+  std::condition_variable leser_wecken;
+  std::array<std::size_t, ring_bloecke> laenge{};
+  // Counted modulo 2 to the width of size_t, a multiple of the ring's size:
+  // only their difference and their remainder by that size are used.
+  std::size_t gelesen = 0;      // blocks handed to the writer
+  std::size_t geschrieben = 0;  // blocks written
+  bool ende = false;            // the reader hands over no more blocks
+  bool schreiber_wartet = false;
+  bool leser_wartet = false;
+  int fehler = 0;  // errno of the write that failed; then nothing is written
+  griff aus = -1;
+  std::size_t platz = ring_bloecke;  // blocks in use: 1 without a writer
+};
 
-// Reads, changes and writes block after block. 0, or the exit status.
-int umsetzen(const pwd_schluessel& schluessel, griff ein,
-             std::string_view ein_name, ausgabe& aus) {
-  std::uint64_t position = 0;
-  for (;;) {
-    const long long r = plattform::lesen(ein, puffer.data(), puffer.size());
-    if (r < 0) {
-      return gescheitert(ein_name, "Lesen", errno);
-    }
-    if (r == 0) {
-      return 0;
-    }
-    const auto n = static_cast<std::size_t>(r);
-    if (pwd_anwenden(&schluessel, position, puffer.data(), n, puffer.data()) !=
-        0) {
-      return gescheitert(ein_name, "Verschluesseln", EINVAL);
-    }
-    if (const int nr = plattform::schreiben(aus.g, puffer.data(), n)) {
-      return gescheitert(aus.name, "Schreiben", nr);
-    }
-    position += n;
-    anzeige.weiter(position);
+// The ring's blocks: static, so that their size costs no stack.
+alignas(64) std::array<std::array<char, block_groesse>, ring_bloecke> bloecke;
+
+// Writes the oldest block of the ring, the lock released meanwhile. False
+// when the write failed (r.fehler tells why).
+bool aeltesten_schreiben(ring& r, std::unique_lock<std::mutex>& sperre) {
+  const std::size_t i = r.geschrieben % r.platz;
+  const std::size_t n = r.laenge[i];
+  sperre.unlock();
+  const int nr = plattform::schreiben(r.aus, bloecke[i].data(), n);
+  sperre.lock();
+  if (nr != 0) {
+    r.fehler = nr;
+    return false;
   }
+  ++r.geschrieben;
+  return true;
+}
+
+// The writer thread: writes every block handed over until the reader is
+// done, or until a write fails, and wakes the reader once half of the ring
+// is free again.
+void schreiber(void* arg) {
+  ring& r = *static_cast<ring*>(arg);
+  std::unique_lock sperre(r.m);
+  for (;;) {
+    while (r.geschrieben == r.gelesen && !r.ende) {
+      r.schreiber_wartet = true;
+      r.schreiber_wecken.wait(sperre);
+      r.schreiber_wartet = false;
+    }
+    if (r.geschrieben == r.gelesen) {
+      return;
+    }
+    const bool geschafft = aeltesten_schreiben(r, sperre);
+    if (r.leser_wartet &&
+        (!geschafft || r.gelesen - r.geschrieben <= ring_bloecke / 2)) {
+      r.leser_wecken.notify_one();
+    }
+    if (!geschafft) {
+      return;
+    }
+  }
+}
+
+// Reads, changes and writes block after block, the stream position carried
+// from one to the next; `nebenbei` asks for the writer thread. 0, or the
+// exit status: a failed write is reported before a failed read after it.
+int umsetzen(const pwd_schluessel& schluessel, griff ein,
+             std::string_view ein_name, ausgabe& aus, bool nebenbei) {
+  ring r;
+  r.aus = aus.g;
+  plattform::faden faden;
+  nebenbei = nebenbei && plattform::faden_starten(faden, schreiber, &r);
+  if (!nebenbei) {
+    r.platz = 1;
+  }
+  std::uint64_t position = 0;
+  std::string_view was;  // what failed on the input side
+  int nr = 0;
+  std::unique_lock sperre(r.m);
+  for (;;) {
+    if (r.gelesen - r.geschrieben == r.platz) {
+      r.leser_wartet = true;
+      r.leser_wecken.wait(sperre, [&r] {
+        return r.fehler != 0 || r.gelesen - r.geschrieben <= ring_bloecke / 2;
+      });
+      // The writer reads the flag while the reader waits.
+      // cppcheck-suppress redundantAssignment
+      r.leser_wartet = false;
+    }
+    if (r.fehler != 0) {
+      break;
+    }
+    const std::size_t i = r.gelesen % r.platz;
+    sperre.unlock();
+    const long long n = plattform::lesen(ein, bloecke[i].data(), block_groesse);
+    if (n < 0) {
+      was = "Lesen";
+      nr = errno;
+    } else if (n > 0 && pwd_anwenden(&schluessel, position, bloecke[i].data(),
+                                     static_cast<std::size_t>(n),
+                                     bloecke[i].data()) != 0) {
+      was = "Verschluesseln";
+      nr = EINVAL;
+    }
+    sperre.lock();
+    if (n <= 0 || nr != 0) {
+      break;
+    }
+    r.laenge[i] = static_cast<std::size_t>(n);
+    ++r.gelesen;
+    position += static_cast<std::size_t>(n);
+    if (!nebenbei && !aeltesten_schreiben(r, sperre)) {
+      break;
+    }
+    if (r.schreiber_wartet) {
+      r.schreiber_wecken.notify_one();
+    }
+    sperre.unlock();
+    anzeige.weiter(position);
+    sperre.lock();
+  }
+  r.ende = true;
+  r.schreiber_wecken.notify_one();
+  sperre.unlock();
+  if (nebenbei) {
+    plattform::faden_warten(faden);
+  }
+  if (r.fehler != 0) {
+    return gescheitert(aus.name, "Schreiben", r.fehler);
+  }
+  return nr == 0 ? 0 : gescheitert(ein_name, was, nr);
 }
 
 // Help or version on standard output. The exit status.
@@ -553,7 +671,10 @@ int lauf(int argc, char** argv) {
         ein_info.groesse >= fortschritt_ab) {
       anzeige.starten(ein_info.groesse);
     }
-    status = umsetzen(schluessel, ein, ein_name, aus);
+    // On one processor the two threads would only take turns.
+    status = umsetzen(schluessel, ein, ein_name, aus,
+                      ein_info.regulaer && ein_info.groesse > block_groesse &&
+                          plattform::prozessoren() > 1);
     anzeige.loeschen();
   }
   // Closed before the rename: Windows replaces no file that is still open.

@@ -107,8 +107,9 @@ class Fall:
     unterbrechen: object = None  # (signal, file that must have grown first)
     dateigrenze: int = 0  # RLIMIT_FSIZE of the run, to make writes fail
     nur_posix: str = ""
-    nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator -> why
+    nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator or --unter -> why
     strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
+    strace_datei: str = ""  # the failure only in calls on this file
 
 
 def chiffrat(passwort, text):
@@ -226,7 +227,9 @@ FAELLE = [
          terminal="frage", status=-signal.SIGTERM, nur_posix=NUR_POSIX_FRAGE,
          nicht_unter={"qemu-x86_64": "qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler "
                                      "tcsetattr ruft, schon in einem C-Programm von zehn "
-                                     "Zeilen"}),
+                                     "Zeilen",
+                     "tsan": "unter ThreadSanitizer endet das Programm bei SIGTERM "
+                             "waehrend der Frage nicht"}),
 
     # Help and version.
     Fall("hilfe", args=[b"--hilfe"], stdout=hilfe_pruefen),
@@ -313,6 +316,19 @@ FAELLE = [
          dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="rename,renameat,renameat2:error=EACCES",
          nur_posix=NUR_POSIX_STRACE,
          **gescheitert(b"aus.bin: Ersetzen gescheitert: Zugriff verweigert")),
+    # Blocks of a regular file are written on a thread of their own: what was
+    # read before a failed read still arrives whole and in order, and without
+    # a second thread the reader writes them itself.
+    Fall("lesen_scheitert", args=[b"a.bin"], env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
+         strace="read:error=EIO:when=3", strace_datei="a.bin", nur_posix=NUR_POSIX_STRACE,
+         stdout=chiffrat(LANG, ZUFALLSDATEN[: 2 * BLOCK_GROESSE]),
+         **gescheitert(b"a.bin: Lesen gescheitert: Ein-/Ausgabefehler")),
+    Fall("lesen_scheitert_beim_ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG),
+         dateien={"a.bin": ZUFALLSDATEN}, strace="read:error=EIO:when=20", strace_datei="a.bin",
+         nur_posix=NUR_POSIX_STRACE, **gescheitert(b"a.bin: Lesen gescheitert: Ein-/Ausgabefehler")),
+    Fall("ohne_zweiten_faden", args=[b"-i", b"a.bin"], env=pw(SIEBEN),
+         dateien={"a.bin": ZUFALLSDATEN}, strace="clone,clone3:error=EAGAIN",
+         nur_posix=NUR_POSIX_STRACE, danach={"a.bin": chiffrat(SIEBEN, ZUFALLSDATEN)}),
     Fall("eingabe_unlesbar", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, rechte={"a.bin": 0o000}, als_nobody=True,
          nur_posix=NUR_POSIX_RECHTE,
@@ -471,6 +487,9 @@ def beobachten(fall, programm, vor):
             env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
             befehl = [b"strace", b"-qq", b"-o", os.devnull.encode(), b"-e",
                       b"inject=" + fall.strace.encode()] + befehl
+            if fall.strace_datei:
+                pfad = os.path.realpath(os.path.join(ordner, fall.strace_datei))
+                befehl[1:1] = [b"-P", os.fsencode(pfad)]
         befehl += [os.fsencode(programm)] + fall.args
 
         offen = []
@@ -634,6 +653,8 @@ def main():
                    help="jeden Fall auch mit diesem Programm laufen lassen und "
                         "Byte fuer Byte vergleichen")
     p.add_argument("--fall", action="append", help="nur diese Faelle")
+    p.add_argument("--unter", default="",
+                   help="was das Programm sonst umgibt, etwa tsan fuer ThreadSanitizer")
     o = p.parse_args()
     o.programm = os.path.abspath(o.programm)
     print("PWD_SEED=%d" % SAAT)
@@ -663,7 +684,7 @@ def main():
         if f.strace and not strace_geht:
             return "strace fehlt oder darf hier nicht verfolgen"
         for emulator, grund in f.nicht_unter.items():
-            if emulator in o.vor:
+            if emulator in o.vor or emulator == o.unter:
                 return grund
         return ohne_nobody if f.als_nobody else ""
 
