@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -35,11 +37,9 @@ using puffer = std::array<char, puffer_groesse>;
 
 constexpr const char* dateiname = "pwdtest.txt";
 
-// The buffer of pwdtest.txt. The file holds at most 255 lines of 255 bytes
-// and CR LF, fewer bytes than this, so it reaches the disk in a single write
-// when it is closed.
-std::array<char, std::size_t{1} << 16U> dateipuffer;
-static_assert(sizeof(dateipuffer) > wert_max * (puffer_groesse + 1));
+// The most that pwdtest.txt can hold: 255 lines of 255 bytes, each of them
+// an LF that becomes CR LF, and CR LF.
+constexpr std::size_t datei_max = wert_max * ((2 * wert_max) + 2);
 
 // The text of every line of pwdtest.txt: 255 bytes of Latin-1 prose ending
 // in a blank.
@@ -117,16 +117,23 @@ void roh(kanal& k, std::string_view s) {
   }
 }
 
-void schreibe(kanal& k, std::string_view s) {
+// Hands s to `teil` in pieces, every LF as CR LF: the text up to an LF,
+// then "\r\n" in its place, and so on to the end.
+template <typename ziel>
+void zeilenweise(std::string_view s, ziel teil) {
   for (;;) {
     const std::size_t lf = s.find('\n');
-    roh(k, s.substr(0, lf));
+    teil(s.substr(0, lf));
     if (lf == std::string_view::npos) {
       return;
     }
-    roh(k, "\r\n");
+    teil(std::string_view("\r\n"));
     s.remove_prefix(lf + 1);
   }
+}
+
+void schreibe(kanal& k, std::string_view s) {
+  zeilenweise(s, [&k](std::string_view teil) { roh(k, teil); });
 }
 
 // Flushes the stream; true when every write reached it.
@@ -269,10 +276,23 @@ struct datei {
   std::FILE* f;
 };
 
+// The buffer in which pwdtest.txt is gathered whole, datei_max bytes on the
+// heap; `p` is null when they could not be had. A static buffer of that
+// size would make every run slower, though it stayed untouched.
+struct sammelplatz {
+  sammelplatz(const sammelplatz&) = delete;
+  sammelplatz& operator=(const sammelplatz&) = delete;
+  sammelplatz() : p(static_cast<char*>(std::malloc(datei_max))) {}
+  ~sammelplatz() { std::free(p); }
+  char* p;
+};
+
 // Writes pwdtest.txt: for each prefix of the password source, shortest
-// first, the cipher text of the sample text on a line of its own. Afterwards
-// the password buffer holds the longest prefix used and the output buffer
-// the last cipher text. False when the file could not be written whole.
+// first, the cipher text of the sample text on a line of its own. The lines
+// are gathered in memory and handed to the stream in one write, which it
+// passes on whole: the same bytes as line by line. Afterwards the password
+// buffer holds the longest prefix used and the output buffer the last
+// cipher text. False when the file could not be written whole.
 bool testdatei(const puffer& text, const puffer& quelle, puffer& passwort,
                puffer& aus, kanal& konsole, kanal& fehler) {
   schreibe(konsole, "\nSchreibe pwdtest.txt... Bitte warten...\n");
@@ -284,23 +304,42 @@ bool testdatei(const puffer& text, const puffer& quelle, puffer& passwort,
           {dateiname, " kann nicht angelegt werden: ", grund(nr)});
     return false;
   }
-  // Without the buffer the bytes are the same, in more writes.
-  (void)std::setvbuf(d.f, dateipuffer.data(), _IOFBF, dateipuffer.size());
+  (void)std::setvbuf(d.f, nullptr, _IONBF, 0);
   kanal k{d.f, 0};
   bool ganz = true;
-  for (std::size_t i = 1; i <= std::strlen(quelle.data()); ++i) {
+  const std::size_t zeilen = std::strlen(quelle.data());
+  const sammelplatz platz;
+  if (platz.p == nullptr) {
+    k.fehler = ENOMEM;
+  } else {
+    // As much as lines without LF take, all that a cipher text of the
+    // sample text ever holds.
+    plattform::vorbelegen(platz.p,
+                          zeilen * (std::string_view(beispieltext).size() + 2));
+  }
+  char* const anfang = platz.p;
+  char* ende = anfang;
+  const auto anhaengen = [&ende](std::string_view teil) {
+    std::memcpy(ende, teil.data(), teil.size());
+    ende += teil.size();
+  };
+  for (std::size_t i = 1; i <= zeilen && k.fehler == 0; ++i) {
     // Exactly i bytes and no terminator: the buffer was all zero, and each
     // pass copies one byte more than the one before.
     std::memcpy(passwort.data(), quelle.data(), i);
-    if (pwd(passwort.data(), text.data(), aus.data()) < 0) {
+    const std::int32_t n = pwd(passwort.data(), text.data(), aus.data());
+    if (n < 0) {
       melde(konsole, fehler,
             {dateiname, " ist unvollstaendig: kein Speicher fuer das Passwort ",
              "mit ", zahl(i).text(), " Bytes"});
       ganz = false;
       break;
     }
-    schreibe(k, aus.data());
-    schreibe(k, "\n");
+    zeilenweise({aus.data(), static_cast<std::size_t>(n)}, anhaengen);
+    anhaengen("\r\n");
+  }
+  if (anfang != nullptr) {
+    roh(k, {anfang, static_cast<std::size_t>(ende - anfang)});
   }
   abschliessen(k);
   const int zu = d.schliessen();
