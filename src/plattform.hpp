@@ -20,9 +20,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace plattform {
 
@@ -67,28 +64,6 @@ inline std::FILE* datei_anlegen(const char* name) {
   }
 #endif
   return datei;
-}
-
-// Lays the pages under the n bytes at p, which are about to be written, in
-// one call instead of one page fault each: on Linux, for the whole pages
-// within those bytes. Only a speed-up: a kernel that does not know the
-// advice refuses it, and the pages then come one fault at a time.
-inline void vorbelegen(char* p, std::size_t n) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  const long seite = sysconf(_SC_PAGESIZE);
-  if (seite <= 0) {
-    return;
-  }
-  const auto s = static_cast<std::uintptr_t>(seite);
-  const std::uintptr_t vor =
-      (s - (reinterpret_cast<std::uintptr_t>(p) % s)) % s;
-  if (n > vor && (n - vor) >= s) {
-    (void)madvise(p + vor, (n - vor) / s * s, MADV_POPULATE_WRITE);
-  }
-#else
-  (void)p;
-  (void)n;
-#endif
 }
 
 // The value of the environment variable `name`, or null when it is not set.

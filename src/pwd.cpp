@@ -119,18 +119,55 @@ constexpr std::uint64_t umgedreht(std::uint64_t w) {
   return (w << 32U) | (w >> 32U);
 }
 
+// The bytes of a smaller piece (two or four) in the opposite order.
+template <typename stueck>
+stueck umgedreht(stueck w) {
+  return static_cast<stueck>(umgedreht(std::uint64_t{w}) >>
+                             (64U - (8U * sizeof(stueck))));
+}
+
+// A piece read from and written to memory that need not be aligned.
+template <typename stueck>
+stueck lies(const char* p) {
+  stueck w = 0;
+  std::memcpy(&w, p, sizeof(w));
+  return w;
+}
+
+template <typename stueck>
+void schreib(char* p, stueck w) {
+  std::memcpy(p, &w, sizeof(w));
+}
+
+// The n bytes (w to 2w - 1, w the size of a piece) at `von`, reversed, to
+// `nach`: two pieces that overlap, both read before either is written.
+template <typename stueck>
+void umgekehrt_paar(char* nach, const char* von, std::size_t n) {
+  const auto vorn = lies<stueck>(von);
+  const auto hinten = lies<stueck>(von + n - sizeof(stueck));
+  schreib(nach, umgedreht(hinten));
+  schreib(nach + n - sizeof(stueck), umgedreht(vorn));
+}
+
 // String reversal: writes the n bytes of `von` to `nach` in reverse order,
-// eight at a time. The same as copying them and reversing them in place.
+// eight at a time, the last eight overlapping the ones before; fewer than
+// eight in two overlapping pieces. The same as copying them and reversing
+// them in place. `von` and `nach` do not overlap.
 void umgekehrt_kopieren(char* nach, const char* von, std::size_t n) {
-  std::size_t i = 0;
-  for (; n - i >= 8; i += 8) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, von + (n - i - 8), 8);
-    w = umgedreht(w);
-    std::memcpy(nach + i, &w, 8);
-  }
-  for (; i < n; ++i) {
-    nach[i] = von[n - 1 - i];
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+      schreib(nach + i, umgedreht(lies<std::uint64_t>(von + (n - i - 8))));
+    }
+    if (i < n) {
+      schreib(nach + (n - 8), umgedreht(lies<std::uint64_t>(von)));
+    }
+  } else if (n >= 4) {
+    umgekehrt_paar<std::uint32_t>(nach, von, n);
+  } else if (n >= 2) {
+    umgekehrt_paar<std::uint16_t>(nach, von, n);
+  } else if (n == 1) {
+    nach[0] = von[0];
   }
 }
 

@@ -37,9 +37,15 @@ using puffer = std::array<char, puffer_groesse>;
 
 constexpr const char* dateiname = "pwdtest.txt";
 
-// The most that pwdtest.txt can hold: 255 lines of 255 bytes, each of them
+// The most that one line of pwdtest.txt can hold: 255 bytes, each of them
 // an LF that becomes CR LF, and CR LF.
-constexpr std::size_t datei_max = wert_max * ((2 * wert_max) + 2);
+constexpr std::size_t zeile_max = (2 * wert_max) + 2;
+
+// The lines of pwdtest.txt are gathered in a piece of this size on the
+// stack and handed to the stream a piece at a time. The whole file in one
+// block would need pages that the process has not touched yet, and laying
+// those costs more than the few more writes.
+constexpr std::size_t stueck_groesse = std::size_t{16} << 10U;
 
 // The text of every line of pwdtest.txt: 255 bytes of Latin-1 prose ending
 // in a blank.
@@ -276,20 +282,9 @@ struct datei {
   std::FILE* f;
 };
 
-// The buffer in which pwdtest.txt is gathered whole, datei_max bytes on the
-// heap; `p` is null when they could not be had. A static buffer of that
-// size would make every run slower, though it stayed untouched.
-struct sammelplatz {
-  sammelplatz(const sammelplatz&) = delete;
-  sammelplatz& operator=(const sammelplatz&) = delete;
-  sammelplatz() : p(static_cast<char*>(std::malloc(datei_max))) {}
-  ~sammelplatz() { std::free(p); }
-  char* p;
-};
-
 // Writes pwdtest.txt: for each prefix of the password source, shortest
 // first, the cipher text of the sample text on a line of its own. The lines
-// are gathered in memory and handed to the stream in one write, which it
+// are gathered in pieces, each handed to the stream in one write, which it
 // passes on whole: the same bytes as line by line. Afterwards the password
 // buffer holds the longest prefix used and the output buffer the last
 // cipher text. False when the file could not be written whole.
@@ -308,22 +303,19 @@ bool testdatei(const puffer& text, const puffer& quelle, puffer& passwort,
   kanal k{d.f, 0};
   bool ganz = true;
   const std::size_t zeilen = std::strlen(quelle.data());
-  const sammelplatz platz;
-  if (platz.p == nullptr) {
-    k.fehler = ENOMEM;
-  } else {
-    // As much as lines without LF take, all that a cipher text of the
-    // sample text ever holds.
-    plattform::vorbelegen(platz.p,
-                          zeilen * (std::string_view(beispieltext).size() + 2));
-  }
-  char* const anfang = platz.p;
-  char* ende = anfang;
-  const auto anhaengen = [&ende](std::string_view teil) {
-    std::memcpy(ende, teil.data(), teil.size());
-    ende += teil.size();
+  // Filled up to `belegt` before it is read.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
+  std::array<char, stueck_groesse> stueck;
+  std::size_t belegt = 0;
+  const auto anhaengen = [&stueck, &belegt](std::string_view teil) {
+    std::memcpy(stueck.data() + belegt, teil.data(), teil.size());
+    belegt += teil.size();
   };
   for (std::size_t i = 1; i <= zeilen && k.fehler == 0; ++i) {
+    if (stueck.size() - belegt < zeile_max) {
+      roh(k, {stueck.data(), belegt});
+      belegt = 0;
+    }
     // Exactly i bytes and no terminator: the buffer was all zero, and each
     // pass copies one byte more than the one before.
     std::memcpy(passwort.data(), quelle.data(), i);
@@ -338,9 +330,7 @@ bool testdatei(const puffer& text, const puffer& quelle, puffer& passwort,
     zeilenweise({aus.data(), static_cast<std::size_t>(n)}, anhaengen);
     anhaengen("\r\n");
   }
-  if (anfang != nullptr) {
-    roh(k, {anfang, static_cast<std::size_t>(ende - anfang)});
-  }
+  roh(k, {stueck.data(), belegt});
   abschliessen(k);
   const int zu = d.schliessen();
   if (k.fehler == 0) {

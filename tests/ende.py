@@ -7,20 +7,17 @@ byte with what the reference model (referenz.py) says they must be.
 
     ende.py --programm PWDTEST --naht PWDTEST_NAHT --version X.Y.Z
             [--vor "COMMAND ..."] [--windows] [--schliessfehler LIB]
-            [--speicherfehler LIB]
 
 --vor puts a command before every run (an emulator, or Valgrind); --windows
 leaves out the cases that a Windows program cannot be given; --vergleich
 runs every case with a second pair of programs as well (the native build
 beside a cross build) and requires the same bytes from both;
---schliessfehler names the library that makes the close of pwdtest.txt fail,
---speicherfehler the one that refuses large allocations.
+--schliessfehler names the library that makes the close of pwdtest.txt fail.
 
 Failures are made to happen for real: a full disk (/dev/full), closed
 streams, a terminal that has hung up, a write that fails once (injected by
 strace), a refused access (as the unprivileged user nobody when run as
-root), a failing close and a heap without room for a large block (preloaded
-libraries). A case whose means is
+root) and a failing close (a preloaded library). A case whose means is
 missing here is left out with its reason.
 """
 
@@ -75,7 +72,6 @@ class Fall:
     naht: str = ""  # PWD_NAHT_FEHLER for the seam build, "" for the real one
     strace: str = ""  # a failure injected by strace, e.g. "write:error=EIO:when=2"
     schliessfehler: str = ""  # the errno that the close of pwdtest.txt reports
-    speicherfehler: bool = False  # every allocation of 64 KiB or more fails
     fremd: bool = False  # run as a user who may not write the directory
     nur_posix: str = ""
 
@@ -214,11 +210,6 @@ FAELLE = [
          datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE)), nur_posix=NUR_POSIX_EINGRIFF,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
                 b"kein Platz mehr auf dem Datentraeger\r\n"),
-    # No memory to gather the file in: it stays empty, the reason is named
-    # like that of a failed write, and the demonstration still runs.
-    Fall("datei_ohne_speicher", speicherfehler=True, status=1, stdout=STANDARD,
-         datei=b"", nur_posix=NUR_POSIX_EINGRIFF,
-         stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: kein Speicher\r\n"),
     # The close fails after every write went through: the file is whole.
     Fall("datei_schliessen_scheitert", schliessfehler="EIO", status=1, stdout=STANDARD,
          datei=ref.test_file(ref.DEFAULT_SOURCE), nur_posix=NUR_POSIX_EINGRIFF,
@@ -298,11 +289,6 @@ def auslassen(fall, o):
         return "mit geschlossener Standardfehlerausgabe startet --vor das Programm nicht"
     if fall.schliessfehler and not o.schliessfehler:
         return "keine Bibliothek fuer ein scheiterndes fclose (--schliessfehler)"
-    if fall.speicherfehler:
-        if not o.speicherfehler:
-            return "keine Bibliothek fuer ein scheiterndes malloc (--speicherfehler)"
-        if o.vor:
-            return "das Werkzeug von --vor (Valgrind) teilt den Speicher selbst zu"
     if fall.fremd and o.fremd is None:
         return "als root ohne setpriv, oder nobody darf das Programm nicht starten"
     return ""
@@ -378,9 +364,6 @@ def beobachten(fall, programm, vor, version, o):
                 vorladen = ["-E", "LD_PRELOAD=" + o.schliessfehler]
             else:
                 env[b"LD_PRELOAD"] = os.fsencode(o.schliessfehler)
-        if fall.speicherfehler:
-            env[b"PWD_SPEICHERFEHLER"] = b"65536"
-            env[b"LD_PRELOAD"] = os.fsencode(o.speicherfehler)
         if fall.ausgabe in HUELLE:
             befehl += ["sh", "-c", HUELLE[fall.ausgabe], "sh"]
         if fall.fremd:
@@ -529,7 +512,6 @@ def main():
     p.add_argument("--vor", default="")
     p.add_argument("--windows", action="store_true")
     p.add_argument("--schliessfehler", help="Bibliothek, die fclose scheitern laesst")
-    p.add_argument("--speicherfehler", help="Bibliothek, die grosse malloc scheitern laesst")
     p.add_argument("--vergleich", nargs=2, metavar=("PROGRAMM", "NAHT"),
                    help="jeden Fall auch mit diesen Programmen laufen lassen und "
                         "Byte fuer Byte vergleichen")
@@ -543,8 +525,6 @@ def main():
         return 77
     if o.schliessfehler:
         o.schliessfehler = os.path.abspath(o.schliessfehler)
-    if o.speicherfehler:
-        o.speicherfehler = os.path.abspath(o.speicherfehler)
     pruefen_ob_moeglich(o)
 
     def ein_fall(f):
