@@ -406,16 +406,19 @@ unsigned char* legen_avx2(unsigned char* platz, const char* von, std::size_t l,
       }
     }
   };
+  // One loop for each direction: `stueck` gives the 32 bytes of S from i on.
+  const auto alle = [letzt, &ablegen](auto stueck) noexcept {
+    for (std::size_t i = 0; i < letzt; i += breite) {
+      ablegen(i, masken_von(stueck(i)));
+    }
+    ablegen(letzt, masken_von(stueck(letzt)));
+  };
   if (rueckwaerts) {
-    for (std::size_t i = 0; i < letzt; i += breite) {
-      ablegen(i, masken_von(umgekehrt_geladen(von + (letzt - i))));
-    }
-    ablegen(letzt, masken_von(umgekehrt_geladen(von)));
+    alle([von, letzt](std::size_t i) noexcept {
+      return umgekehrt_geladen(von + (letzt - i));
+    });
   } else {
-    for (std::size_t i = 0; i < letzt; i += breite) {
-      ablegen(i, masken_von(lade(von + i)));
-    }
-    ablegen(letzt, masken_von(lade(von + letzt)));
+    alle([von](std::size_t i) noexcept { return lade(von + i); });
   }
   return platz + versatz;
 }
