@@ -33,6 +33,8 @@ import sys
 import tempfile
 import termios
 import time
+import grp
+import pwd as benutzer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import referenz as ref  # noqa: E402
@@ -57,8 +59,10 @@ NUR_POSIX_STRACE = "strace verfolgt kein Windows-Programm"
 NUR_POSIX_GRENZE = "Windows kennt keine Grenze der Dateigroesse"
 NUR_POSIX_STDIN_ID = "Wine gibt einer von Unix geerbten Standardeingabe keine Datei-ID"
 
+WINDOWS = False  # set by --windows: lines of diagnostics end in CR LF
 HILFE_FEHLT = b"Hilfe mit: pwdkrypt --hilfe\n"
 VERZEICHNIS = "verzeichnis"  # a file entry that is a directory
+FIFO = ("fifo",)  # a file entry that is a named pipe
 VERSION = object()  # standard output: the version line
 
 
@@ -110,6 +114,11 @@ class Fall:
     nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator or --unter -> why
     strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
     strace_datei: str = ""  # the failure only in calls on this file
+    zu: tuple = ()  # standard streams closed for the run
+    stdout_datei: str = ""  # standard output appends to this file of the folder
+    besitzer: dict = dataclasses.field(default_factory=dict)  # name -> (user, group)
+    danach_besitzer: dict = dataclasses.field(default_factory=dict)  # name -> user
+    passwort_fd: bytes = None  # fed through a pipe; "{fd}" in args is its number
 
 
 def chiffrat(passwort, text):
@@ -135,11 +144,15 @@ def gescheitert(meldung, **kw):
 
 
 def hilfe_pruefen(out):
+    if WINDOWS:
+        assert out.count(b"\r\n") == out.count(b"\n"), "LF ohne CR"
+        out = out.replace(b"\r\n", b"\n")
     assert out.startswith(b"Aufruf: pwdkrypt [OPTION]... [DATEI]\n"), out[:40]
     assert b"\r" not in out
     for wort in (b"-o DATEI", b"--ausgabe=DATEI", b"--ausgabe DATEI", b"-i, --ersetzen",
                  b"--passwort-datei=DATEI", b"--passwort-datei DATEI", b"-q, --ruhig",
-                 b"-h, --hilfe", b"--version", b"PWDKRYPT_PASSWORT", b"255",
+                 b"-h, --hilfe, --help", b"--version", b"-f, --erzwingen",
+                 b"--passwort-fd=N", b"--passwort-fd N", b"PWDKRYPT_PASSWORT", b"255",
                  b"Rueckgabewert: 0", b"1 wenn", b"2 bei falschem Aufruf", b"schuetzt nichts"):
         assert wort in out, wort
 
@@ -244,7 +257,9 @@ FAELLE = [
          **falsch(b"unbekannte Option '--passwort=x'")),
     Fall("steuerzeichen", args=[b"-\x1b[2J"], **falsch(b"unbekannte Option '-\\x1b[2J'")),
     Fall("o_ohne_wert", args=[b"a.bin", b"-o"], env=pw(TULPE), dateien={"a.bin": ALLE},
-         **falsch(b"Option --ausgabe braucht einen Dateinamen")),
+         **falsch(b"Option -o braucht einen Dateinamen")),
+    Fall("ausgabe_ohne_wert", args=[b"a.bin", b"--ausgabe"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, **falsch(b"Option --ausgabe braucht einen Dateinamen")),
     Fall("ausgabe_leer", args=[b"--ausgabe=", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
          **falsch(b"Option --ausgabe braucht einen Dateinamen")),
     Fall("passwortdatei_ohne_wert", args=[b"--passwort-datei"], env=pw(TULPE),
@@ -266,7 +281,8 @@ FAELLE = [
          dateien={"a.bin": ALLE}, eingabe="<a.bin", nur_posix=NUR_POSIX_STDIN_ID,
          **falsch(b"Ausgabe 'a.bin' ist die Eingabedatei")),
     Fall("kein_passwort_kein_terminal", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
-         **falsch(b"kein Passwort: weder --passwort-datei noch PWDKRYPT_PASSWORT gegeben, "
+         **falsch(b"kein Passwort: weder --passwort-datei, --passwort-fd noch PWDKRYPT_PASSWORT "
+                  b"gegeben, "
                   b"und kein Terminal zum Fragen")),
     Fall("umgebung_leer", args=[b"-i", b"a.bin"], env=pw(b""), dateien={"a.bin": ALLE},
          **falsch(b"Passwort aus PWDKRYPT_PASSWORT ist leer")),
@@ -289,54 +305,54 @@ FAELLE = [
 
     # Failures: exit 1, the target as it was, no temporary file left.
     Fall("eingabe_fehlt", args=[b"-o", b"aus.bin", b"fehlt.bin"], env=pw(TULPE),
-         **gescheitert(b"fehlt.bin: Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+         **gescheitert(b"'fehlt.bin': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
     Fall("eingabe_verzeichnis", args=[b"d"], env=pw(TULPE), dateien={"d": VERZEICHNIS},
-         **gescheitert(b"d: Oeffnen gescheitert: ist ein Verzeichnis")),
+         **gescheitert(b"'d': Oeffnen gescheitert: ist ein Verzeichnis")),
     Fall("ausgabe_verzeichnis", args=[b"-o", b"d", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE, "d": VERZEICHNIS},
-         **gescheitert(b"d: Oeffnen gescheitert: ist ein Verzeichnis")),
+         **gescheitert(b"'d': Oeffnen gescheitert: ist ein Verzeichnis")),
     Fall("passwortdatei_fehlt", args=[b"--passwort-datei=p", b"-i", b"a.bin"],
          dateien={"a.bin": ALLE},
-         **gescheitert(b"p: Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+         **gescheitert(b"'p': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
     Fall("standardausgabe_voll", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
          stdout_voll=True, nur_posix=NUR_POSIX_VOLL,
          **gescheitert(b"Standardausgabe: Schreiben gescheitert: kein Platz mehr auf dem "
                        b"Datentraeger")),
     Fall("ausgabe_voll", args=[b"-o", b"/dev/full", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_VOLL,
-         **gescheitert(b"/dev/full: Schreiben gescheitert: kein Platz mehr auf dem "
+         **gescheitert(b"'/dev/full': Schreiben gescheitert: kein Platz mehr auf dem "
                        b"Datentraeger")),
     Fall("zwischendatei_zu_gross", args=[b"-i", b"a.bin"], env=pw(LANG),
          dateien={"a.bin": ZUFALLSDATEN}, dateigrenze=MIB, nur_posix=NUR_POSIX_GRENZE,
-         **gescheitert(b"a.bin: Schreiben gescheitert: Datei zu gross")),
+         **gescheitert(b"'a.bin': Schreiben gescheitert: Datei zu gross")),
     Fall("sichern_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
          strace="fsync:error=EIO", nur_posix=NUR_POSIX_STRACE,
-         **gescheitert(b"a.bin: Sichern gescheitert: Ein-/Ausgabefehler")),
+         **gescheitert(b"'a.bin': Sichern gescheitert: Ein-/Ausgabefehler")),
     Fall("ersetzen_scheitert", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="rename,renameat,renameat2:error=EACCES",
          nur_posix=NUR_POSIX_STRACE,
-         **gescheitert(b"aus.bin: Ersetzen gescheitert: Zugriff verweigert")),
+         **gescheitert(b"'aus.bin': Ersetzen gescheitert: Zugriff verweigert")),
     # Blocks of a regular file are written on a thread of their own: what was
     # read before a failed read still arrives whole and in order, and without
     # a second thread the reader writes them itself.
     Fall("lesen_scheitert", args=[b"a.bin"], env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
          strace="read:error=EIO:when=3", strace_datei="a.bin", nur_posix=NUR_POSIX_STRACE,
          stdout=chiffrat(LANG, ZUFALLSDATEN[: 2 * BLOCK_GROESSE]),
-         **gescheitert(b"a.bin: Lesen gescheitert: Ein-/Ausgabefehler")),
+         **gescheitert(b"'a.bin': Lesen gescheitert: Ein-/Ausgabefehler")),
     Fall("lesen_scheitert_beim_ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG),
          dateien={"a.bin": ZUFALLSDATEN}, strace="read:error=EIO:when=20", strace_datei="a.bin",
-         nur_posix=NUR_POSIX_STRACE, **gescheitert(b"a.bin: Lesen gescheitert: Ein-/Ausgabefehler")),
+         nur_posix=NUR_POSIX_STRACE, **gescheitert(b"'a.bin': Lesen gescheitert: Ein-/Ausgabefehler")),
     Fall("ohne_zweiten_faden", args=[b"-i", b"a.bin"], env=pw(SIEBEN),
          dateien={"a.bin": ZUFALLSDATEN}, strace="clone,clone3:error=EAGAIN",
          nur_posix=NUR_POSIX_STRACE, danach={"a.bin": chiffrat(SIEBEN, ZUFALLSDATEN)}),
     Fall("eingabe_unlesbar", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, rechte={"a.bin": 0o000}, als_nobody=True,
          nur_posix=NUR_POSIX_RECHTE,
-         **gescheitert(b"a.bin: Oeffnen gescheitert: Zugriff verweigert")),
+         **gescheitert(b"'a.bin': Oeffnen gescheitert: Zugriff verweigert")),
     Fall("zielverzeichnis_schreibgeschuetzt", args=[b"-i", b"zu/a.bin"], env=pw(TULPE),
          dateien={"zu": VERZEICHNIS, "zu/a.bin": ALLE}, rechte={"zu/a.bin": 0o666, "zu": 0o555},
          als_nobody=True, nur_posix=NUR_POSIX_RECHTE,
-         **gescheitert(b"zu/a.bin: Anlegen der Zwischendatei gescheitert: Zugriff verweigert")),
+         **gescheitert(b"'zu/a.bin': Anlegen der Zwischendatei gescheitert: Zugriff verweigert")),
 
     # Signals in the middle of a run, and a reader that goes away.
     Fall("ersetzen_sigint", args=[b"-i", b"gross.bin"], env=pw(LANG),
@@ -370,6 +386,8 @@ def anlegen(ordner, fall):
         pfad = os.path.join(ordner, name)
         if inhalt == VERZEICHNIS:
             os.mkdir(pfad)
+        elif inhalt == FIFO:
+            os.mkfifo(pfad)
         elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
             os.symlink(inhalt[1], pfad)
         elif isinstance(inhalt, tuple):
@@ -380,12 +398,16 @@ def anlegen(ordner, fall):
                     f.write(s)
     for name, modus in sorted(fall.rechte.items(), key=lambda x: -len(x[0])):
         os.chmod(os.path.join(ordner, name), modus)
+    for name, (nutzer, gruppe) in fall.besitzer.items():
+        os.chown(os.path.join(ordner, name), benutzer.getpwnam(nutzer).pw_uid,
+                 grp.getgrnam(gruppe).gr_gid)
 
 
 def inhalt_lesen(ordner):
     """Every entry below the folder: a directory, or a file's digest or bytes
-    and its permission bits."""
+    and its permission bits; and the owner of each regular file."""
     alles = {}
+    besitz = {}
     for wurzel, verzeichnisse, namen in os.walk(ordner):
         for v in verzeichnisse:
             alles[os.path.relpath(os.path.join(wurzel, v), ordner)] = (VERZEICHNIS, None)
@@ -395,6 +417,10 @@ def inhalt_lesen(ordner):
                 alles[os.path.relpath(pfad, ordner)] = ("weich", os.readlink(pfad))
                 continue
             st = os.stat(pfad)
+            if stat.S_ISFIFO(st.st_mode):
+                alles[os.path.relpath(pfad, ordner)] = (FIFO, stat.S_IMODE(st.st_mode))
+                continue
+            besitz[os.path.relpath(pfad, ordner)] = benutzer.getpwuid(st.st_uid).pw_name
             with open(pfad, "rb") as f:
                 daten = f.read() if st.st_size <= 8 * MIB else None
             if daten is None:
@@ -404,7 +430,7 @@ def inhalt_lesen(ordner):
                         h.update(s)
                 daten = "%d Bytes, sha256 %s" % (st.st_size, h.hexdigest())
             alles[os.path.relpath(pfad, ordner)] = (daten, stat.S_IMODE(st.st_mode))
-    return alles
+    return alles, besitz
 
 
 def nobody_geht(programm, vor):
@@ -421,10 +447,20 @@ def nobody_geht(programm, vor):
 
 
 def mit_grenze(grenze):
-    """Writes beyond `grenze` bytes fail with EFBIG instead of a signal."""
+    """Writes beyond `grenze` bytes would raise SIGXFSZ, left at its default:
+    the program itself must turn it into a failed write."""
     def vorher():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (grenze, grenze))
+    return vorher
+
+
+def geschlossen(kanaele, davor):
+    """Closes standard streams of the child, as `<&-` or `>&-` would."""
+    def vorher():
+        if davor:
+            davor()
+        for k in kanaele:
+            os.close(k)
     return vorher
 
 
@@ -490,9 +526,17 @@ def beobachten(fall, programm, vor):
             if fall.strace_datei:
                 pfad = os.path.realpath(os.path.join(ordner, fall.strace_datei))
                 befehl[1:1] = [b"-P", os.fsencode(pfad)]
-        befehl += [os.fsencode(programm)] + fall.args
-
         offen = []
+        args = list(fall.args)
+        weiter = ()
+        if fall.passwort_fd is not None:
+            lesen, schreiben = os.pipe()
+            os.write(schreiben, fall.passwort_fd)
+            os.close(schreiben)
+            weiter = (lesen,)
+            args = [a.replace(b"{fd}", str(lesen).encode()) for a in args]
+        befehl += [os.fsencode(programm)] + args
+
         stdin = subprocess.DEVNULL
         if isinstance(fall.eingabe, str):
             stdin = open(os.path.join(ordner, fall.eingabe[1:]), "rb")
@@ -502,6 +546,9 @@ def beobachten(fall, programm, vor):
         stdout = subprocess.PIPE
         if fall.stdout_voll:
             stdout = open("/dev/full", "wb")
+            offen.append(stdout)
+        elif fall.stdout_datei:
+            stdout = open(os.path.join(ordner, fall.stdout_datei), "ab")
             offen.append(stdout)
         stderr = subprocess.PIPE
         master = slave = None
@@ -514,9 +561,14 @@ def beobachten(fall, programm, vor):
                 vorher = terminal_kind(slave)
         if fall.dateigrenze:
             vorher = mit_grenze(fall.dateigrenze)
+        if fall.zu:
+            vorher = geschlossen(fall.zu, vorher)
         start_new = not fall.terminal == "frage"
         p = subprocess.Popen(befehl, cwd=ordner, env=env, stdin=stdin, stdout=stdout,
-                             stderr=stderr, preexec_fn=vorher, start_new_session=start_new)
+                             stderr=stderr, preexec_fn=vorher, start_new_session=start_new,
+                             pass_fds=weiter)
+        for fd in weiter:
+            os.close(fd)
         notizen = []
         try:
             out, err = lenken(fall, p, ordner, master, notizen)
@@ -527,8 +579,9 @@ def beobachten(fall, programm, vor):
                 os.close(slave)
         if master is not None:
             os.close(master)
+        dateien, besitz = inhalt_lesen(ordner)
         return {"status": p.returncode, "stdout": out or b"", "stderr": err or b"",
-                "dateien": inhalt_lesen(ordner), "notizen": notizen}
+                "dateien": dateien, "besitz": besitz, "notizen": notizen}
 
 
 def lenken(fall, p, ordner, master, notizen):
@@ -540,14 +593,24 @@ def lenken(fall, p, ordner, master, notizen):
             notizen.append("keine Frage am Terminal: %r" % gesehen)
         if echo_an(master):
             notizen.append("Echo an, waehrend nach dem Passwort gefragt wird")
-        if fall.antwort is not None:
+        if isinstance(fall.antwort, tuple):
+            os.write(master, fall.antwort[0])
+            gesehen = lesen_bis(master, b"Passwort wiederholen: ")
+            if not gesehen.endswith(b"Passwort wiederholen: "):
+                notizen.append("keine zweite Frage am Terminal: %r" % gesehen)
+            if echo_an(master):
+                notizen.append("Echo an, waehrend die Wiederholung gefragt wird")
+            os.write(master, fall.antwort[1])
+        elif fall.antwort is not None:
             os.write(master, fall.antwort)
         else:
             p.send_signal(signal.SIGTERM)
         out, err = p.communicate(timeout=120)
         if not echo_an(master):
             notizen.append("Echo nach dem Lauf nicht wiederhergestellt")
-        if fall.antwort and fall.antwort.strip() and fall.antwort.strip() in lesen_bis(master, b"\0", frist=0.2):
+        antworten = fall.antwort if isinstance(fall.antwort, tuple) else (fall.antwort or b"",)
+        nachher = lesen_bis(master, b"\0", frist=0.2)
+        if any(a.strip() and a.strip() in nachher for a in antworten):
             notizen.append("Passwort auf dem Terminal zu sehen")
         return out, err
     if fall.terminal == "fehler":
@@ -584,8 +647,8 @@ def erwartete_dateien(fall):
     danach = fall.dateien if fall.danach is None else fall.danach
     erwartet = {}
     for name, inhalt in danach.items():
-        if inhalt == VERZEICHNIS:
-            erwartet[name] = VERZEICHNIS
+        if inhalt in (VERZEICHNIS, FIFO):
+            erwartet[name] = inhalt
         elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
             erwartet[name] = "weich"
         elif isinstance(inhalt, tuple):
@@ -606,6 +669,9 @@ def pruefen(fall, b, version, windows=False):
         erwartet = getattr(fall, kanal)
         if erwartet is VERSION:
             erwartet = b"pwdkrypt %s\n" % version.encode()
+        if windows and isinstance(erwartet, bytes) and (kanal == "stderr" or fall.stdout is VERSION):
+            # Diagnostics, help and version end their lines as the system does.
+            erwartet = erwartet.replace(b"\n", b"\r\n")
         if callable(erwartet):
             try:
                 erwartet(b[kanal])
@@ -631,12 +697,20 @@ def pruefen(fall, b, version, windows=False):
             fehler.append("%s: %s statt %s" % (name, zeige(inhalt), zeige(erwartet[name])))
         if not windows and name in fall.danach_rechte and modus != fall.danach_rechte[name]:
             fehler.append("%s: Rechte %o statt %o" % (name, modus, fall.danach_rechte[name]))
+        if name in fall.danach_besitzer and b["besitz"].get(name) != fall.danach_besitzer[name]:
+            fehler.append("%s gehoert %s statt %s" % (name, b["besitz"].get(name),
+                                                        fall.danach_besitzer[name]))
     return fehler
 
 
 def vergleichen(fall, a, b):
     """Where two runs of the same case differ (output that a case only checks,
-    such as the progress line with its rates, may differ)."""
+    such as the progress line with its rates, may differ; a Windows program
+    ends the lines of its messages and of its version in CR LF)."""
+    if WINDOWS:
+        a = dict(a, stderr=a["stderr"].replace(b"\r\n", b"\n"))
+        if fall.stdout is VERSION:
+            a["stdout"] = a["stdout"].replace(b"\r\n", b"\n")
     return ["%s weicht ab" % k for k in ("status", "stdout", "stderr")
             if a[k] != b[k] and not callable(getattr(fall, k))] + \
            ["Datei %s weicht ab" % n for n in sorted(set(a["dateien"]) | set(b["dateien"]))
@@ -656,6 +730,8 @@ def main():
     p.add_argument("--unter", default="",
                    help="was das Programm sonst umgibt, etwa tsan fuer ThreadSanitizer")
     o = p.parse_args()
+    global WINDOWS
+    WINDOWS = o.windows
     o.programm = os.path.abspath(o.programm)
     print("PWD_SEED=%d" % SAAT)
     if o.vergleich:
