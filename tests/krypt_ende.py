@@ -58,6 +58,9 @@ NUR_POSIX_VERWEIS = "unter Wine sieht ein Windows-Programm einen symbolischen Ve
 NUR_POSIX_STRACE = "strace verfolgt kein Windows-Programm"
 NUR_POSIX_GRENZE = "Windows kennt keine Grenze der Dateigroesse"
 NUR_POSIX_STDIN_ID = "Wine gibt einer von Unix geerbten Standardeingabe keine Datei-ID"
+NUR_POSIX_ZU = "Windows haelt keinen geschlossenen Standardkanal mit /dev/null"
+NUR_POSIX_KANALNAME = "Windows hat keine Namen wie /dev/stdout fuer die Standardkanaele"
+NUR_POSIX_FD = "Wine gibt einem Programm nur die Deskriptoren 0 bis 2 weiter"
 
 WINDOWS = False  # set by --windows: lines of diagnostics end in CR LF
 HILFE_FEHLT = b"Hilfe mit: pwdkrypt --hilfe\n"
@@ -365,6 +368,168 @@ FAELLE = [
     Fall("leser_geht", args=[b"gross.bin"], env=pw(TULPE), dateien={"gross.bin": Gross(16 * MIB)},
          stdout=lambda out: None, status=-signal.SIGPIPE, unterbrechen=("zu", 1),
          nur_posix=NUR_POSIX_PIPE),
+
+    # Whatever the caller does, nothing changes that was not asked to.
+    *[Fall("eingabe_zu" + name, args=args, env=pw(TULPE), dateien={"ziel.txt": KLEIN}, zu=(0,),
+           nur_posix=NUR_POSIX_ZU,
+           **gescheitert(b"Standardeingabe: Lesen gescheitert: Datei nicht geoeffnet"))
+      for name, args in (("", [b"-o", b"ziel.txt"]), ("_strich", [b"-o", b"ziel.txt", b"-"]))],
+    Fall("ausgabe_zu", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE}, zu=(1,),
+         nur_posix=NUR_POSIX_ZU,
+         **gescheitert(b"Standardausgabe: Schreiben gescheitert: Datei nicht geoeffnet")),
+    Fall("fehler_zu", args=[b"fehlt.bin"], env=pw(TULPE), zu=(2,), status=1,
+         nur_posix=NUR_POSIX_ZU),
+    *[Fall("ausgabe_als_" + name.decode().strip("/").replace("/", "_"),
+           args=[b"-o", name, b"a.bin"],
+           env=pw(TULPE), dateien={"a.bin": ALLE, "log": b"vorher\n"}, stdout_datei="log",
+           danach={"a.bin": ALLE, "log": b"vorher\n" + chiffrat(TULPE, ALLE)},
+           nur_posix=NUR_POSIX_KANALNAME)
+      for name in (b"/dev/stdout", b"/dev/fd/1", b"/proc/self/fd/1", b"-")],
+
+    Fall("ausgabe_als_stdout_im_rohr", args=[b"-o", b"/dev/stdout"], env=pw(TULPE),
+         eingabe=ALLE, stdout=chiffrat(TULPE, ALLE), nur_posix=NUR_POSIX_KANALNAME),
+    Fall("ausgabe_als_stderr", args=[b"-qo/dev/stderr", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": KLEIN}, stderr=chiffrat(TULPE, KLEIN), nur_posix=NUR_POSIX_KANALNAME),
+    Fall("ersetzen_stdin", args=[b"-i", b"/dev/stdin"], env=pw(TULPE), eingabe=ALLE,
+         nur_posix=NUR_POSIX_KANALNAME,
+         **falsch(b"-i ersetzt keinen Standardkanal: '/dev/stdin'")),
+    Fall("ausgabe_als_stdin", args=[b"-o", b"/dev/fd/0", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_KANALNAME,
+         **falsch(b"Ausgabe '/dev/fd/0' ist die Standardeingabe")),
+    # A copy onto itself would grow until the disk is full: the limit stops
+    # it should the check ever fail.
+    Fall("ausgabe_auf_eingabe", args=[b"g"], env=pw(TULPE), dateien={"g": ZUFALLSDATEN[:200000]},
+         stdout_datei="g", nur_posix=NUR_POSIX_STDIN_ID, dateigrenze=4 * MIB,
+         **falsch(b"Standardausgabe ist die Eingabedatei 'g'")),
+    Fall("ausgabe_auf_standardeingabe", env=pw(TULPE), dateien={"g": ALLE}, eingabe="<g",
+         stdout_datei="g", nur_posix=NUR_POSIX_STDIN_ID, dateigrenze=4 * MIB,
+         **falsch(b"Standardausgabe ist dieselbe Datei wie die Standardeingabe")),
+    *[Fall("grenze_" + name, args=args, env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
+           dateigrenze=MIB, nur_posix=NUR_POSIX_GRENZE, stdout_datei=log,
+           danach={"a.bin": ZUFALLSDATEN,
+                   **({log: chiffrat(LANG, ZUFALLSDATEN[:MIB])} if log else {})},
+           **gescheitert(ziel + b": Schreiben gescheitert: Datei zu gross"))
+      for name, args, ziel, log in (
+          ("ausgabe", [b"-o", b"aus.bin", b"a.bin"], b"'aus.bin'", ""),
+          ("ersetzen", [b"-i", b"a.bin"], b"'a.bin'", ""),
+          ("standardausgabe", [b"a.bin"], b"Standardausgabe", "log"))],
+    *[Fall("ersetzen_" + name, args=[b"-i", pfad], env=pw(TULPE), dateien=dateien,
+           nur_posix=NUR_POSIX_GERAET,
+           **falsch(b"'" + pfad + b"' ist keine regulaere Datei; -i ersetzt nur solche"))
+      for name, pfad, dateien in (("fifo", b"f", {"f": FIFO}), ("null", b"/dev/null", {}),
+                                  ("zero", b"/dev/zero", {}))],
+    Fall("ersetzen_mit_zweitem_namen", args=[b"-i", b"a.bin", b"c.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "b.bin": ("hart", "a.bin"), "c.bin": KLEIN},
+         danach={"a.bin": ALLE, "b.bin": ALLE, "c.bin": chiffrat(TULPE, KLEIN)},
+         **gescheitert(b"'a.bin' hat 2 Namen (harte Verweise) und bleibt unveraendert; -f "
+                       b"ersetzt sie trotzdem, die anderen Namen behalten dann den alten "
+                       b"Inhalt")),
+    Fall("ersetzen_erzwungen", args=[b"-fi", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "b.bin": ("hart", "a.bin")},
+         danach={"a.bin": chiffrat(TULPE, ALLE), "b.bin": ALLE}),
+    Fall("ersetzen_behaelt_besitzer", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, rechte={"a.bin": 0o640}, besitzer={"a.bin": ("nobody", "nogroup")},
+         danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o640},
+         danach_besitzer={"a.bin": "nobody"}, nur_posix=NUR_POSIX_RECHTE),
+    Fall("ersetzen_fremder_besitzer", args=[b"-i", b"w/a.bin"], env=pw(TULPE),
+         dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o664},
+         besitzer={"w/a.bin": ("root", "nogroup")}, als_nobody=True, nur_posix=NUR_POSIX_RECHTE,
+         danach={"w": VERZEICHNIS, "w/a.bin": chiffrat(TULPE, ALLE)},
+         danach_rechte={"w/a.bin": 0o664}, danach_besitzer={"w/a.bin": "nobody"},
+         stderr=b"pwdkrypt: 'w/a.bin': Besitzer und Gruppe bleiben nicht erhalten: Vorgang nicht "
+                b"erlaubt; die Datei gehoert nun dem Aufrufer\n"),
+    *[Fall("nicht_schreibbar_" + name, args=args, env=pw(TULPE), als_nobody=True,
+           dateien={"w": VERZEICHNIS, "w/a.bin": ALLE, "w/b.bin": KLEIN},
+           rechte={"w": 0o777, "w/a.bin": 0o644, "w/b.bin": 0o644}, nur_posix=NUR_POSIX_RECHTE,
+           **gescheitert(ziel + b": Oeffnen zum Schreiben gescheitert: Zugriff verweigert"))
+      for name, args, ziel in (("ersetzen", [b"-i", b"w/a.bin"], b"'w/a.bin'"),
+                               ("ausgabe", [b"-o", b"w/b.bin", b"w/a.bin"], b"'w/b.bin'"))],
+    *[Fall("langer_name_" + name, args=args, env=pw(TULPE), dateien={"n" * 255: ALLE},
+           danach={"n" * 255: ALLE, **danach})
+      for name, args, danach in (
+          ("ersetzen", [b"-i", b"n" * 255], {"n" * 255: chiffrat(TULPE, ALLE)}),
+          ("ausgabe", [b"-o", b"m" * 255, b"n" * 255], {"m" * 255: chiffrat(TULPE, ALLE)}))],
+    *[Fall("verweisschleife_" + name, args=args, env=pw(TULPE),
+           dateien={"a.bin": ALLE, "l1": ("weich", "l2"), "l2": ("weich", "l1")},
+           nur_posix=NUR_POSIX_VERWEIS,
+           **gescheitert(b"'l1': " + was + b" gescheitert: zu viele Ebenen symbolischer Verweise"))
+      for name, args, was in (("eingabe", [b"l1"], b"Oeffnen"),
+                              ("ausgabe", [b"-o", b"l1", b"a.bin"], b"Aufloesen"))],
+    Fall("verweis_ins_leere", args=[b"-o", b"l", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "d": VERZEICHNIS, "l": ("weich", "d/neu.bin")},
+         danach={"a.bin": ALLE, "d": VERZEICHNIS, "l": ("weich", "d/neu.bin"),
+                 "d/neu.bin": chiffrat(TULPE, ALLE)}, nur_posix=NUR_POSIX_VERWEIS),
+    *[Fall("kein_verzeichnis_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
+           **gescheitert(b"'a.bin/x': " + was + b" gescheitert: ist kein Verzeichnis"))
+      for name, args, was in (("eingabe", [b"a.bin/x"], b"Oeffnen"),
+                              ("ausgabe", [b"-o", b"a.bin/x", b"a.bin"], b"Oeffnen"))],
+    Fall("ausgabeordner_fehlt", args=[b"-o", b"fehlt/x", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE},
+         **gescheitert(b"'fehlt/x': Anlegen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+    # The password is asked only when nothing else stands in the way.
+    Fall("erst_pruefen_dann_fragen", args=[b"-i", b"fehlt.bin"],
+         **gescheitert(b"'fehlt.bin': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+    Fall("leerer_name", args=[b""], env=pw(TULPE),
+         **gescheitert(b"'': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+
+    # Several files with -i: each its own stream; a failure stops none of the others.
+    Fall("mehrere_dateien", args=[b"-i", b"a.bin", b"b.bin", b"c.bin"], env=pw(LANG),
+         dateien={"a.bin": ALLE, "b.bin": ZUFALLSDATEN, "c.bin": KLEIN},
+         danach={"a.bin": chiffrat(LANG, ALLE), "b.bin": chiffrat(LANG, ZUFALLSDATEN),
+                 "c.bin": chiffrat(LANG, KLEIN)}),
+    Fall("mehrere_eine_fehlt", args=[b"-i", b"a.bin", b"fehlt.bin", b"c.bin"], env=pw(LANG),
+         dateien={"a.bin": ALLE, "c.bin": KLEIN},
+         danach={"a.bin": chiffrat(LANG, ALLE), "c.bin": chiffrat(LANG, KLEIN)},
+         **gescheitert(b"'fehlt.bin': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+    Fall("mehrere_eine_unlesbar", args=[b"-i", b"w/a.bin", b"w/b.bin"], env=pw(LANG),
+         dateien={"w": VERZEICHNIS, "w/a.bin": ALLE, "w/b.bin": KLEIN},
+         rechte={"w": 0o777, "w/a.bin": 0o666, "w/b.bin": 0o222}, als_nobody=True,
+         besitzer={"w/a.bin": ("nobody", "nogroup"), "w/b.bin": ("nobody", "nogroup")},
+         danach={"w": VERZEICHNIS, "w/a.bin": chiffrat(LANG, ALLE), "w/b.bin": KLEIN},
+         nur_posix=NUR_POSIX_RECHTE,
+         **gescheitert(b"'w/b.bin': Oeffnen gescheitert: Zugriff verweigert")),
+    *[Fall("dieselbe_datei_zweimal_" + name, args=[b"-i", b"a.bin", zweit], env=pw(TULPE),
+           dateien={"a.bin": ALLE, "b.bin": ("hart", "a.bin")},
+           **falsch(b"'" + zweit + b"' ist dieselbe Datei wie 'a.bin'"))
+      for name, zweit in (("pfad", b"./a.bin"), ("verweis", b"b.bin"))],
+
+    # Conventions users bring.
+    *[Fall("kurz_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
+           danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)})
+      for name, args in (("angehaengt", [b"-oaus.bin", b"a.bin"]),
+                         ("gebuendelt", [b"-qoaus.bin", b"a.bin"]),
+                         ("getrennt", [b"-qo", b"aus.bin", b"a.bin"]))],
+    Fall("kurz_gebuendelt_ersetzen", args=[b"-qi", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, danach={"a.bin": chiffrat(TULPE, ALLE)}),
+    Fall("kurz_unbekannt", args=[b"-qx", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         **falsch(b"unbekannte Option '-x' in '-qx'")),
+    Fall("help", args=[b"--help"], stdout=hilfe_pruefen),
+    Fall("neue_ausgabe_rechte_der_eingabe", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, rechte={"a.bin": 0o600},
+         danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)},
+         danach_rechte={"a.bin": 0o600, "aus.bin": 0o600}),
+    Fall("passwort_fd", args=[b"--passwort-fd={fd}", b"a.bin"], dateien={"a.bin": ALLE},
+         passwort_fd=LANG + b"\r\nzweite Zeile\n", stdout=chiffrat(LANG, ALLE),
+         nur_posix=NUR_POSIX_FD),
+    Fall("passwort_fd_getrennt", args=[b"--passwort-fd", b"{fd}", b"-o", b"aus.bin", b"a.bin"],
+         env=pw(b"falsch"), dateien={"a.bin": ALLE}, passwort_fd=SIEBEN,
+         danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FD),
+    Fall("passwort_fd_null", args=[b"--passwort-fd=0", b"a.bin"], dateien={"a.bin": ALLE},
+         eingabe=SIEBEN + b"\n", stdout=chiffrat(SIEBEN, ALLE)),
+    Fall("passwort_fd_null_mit_daten", args=[b"--passwort-fd=0"], eingabe=SIEBEN + b"\n",
+         **falsch(b"--passwort-fd 0 ist die Standardeingabe, aus der schon die Daten kommen")),
+    Fall("passwort_fd_zu", args=[b"--passwort-fd", b"77", b"a.bin"], dateien={"a.bin": ALLE},
+         nur_posix=NUR_POSIX_FD,
+         **gescheitert(b"Deskriptor 77: Lesen gescheitert: Datei nicht geoeffnet")),
+    Fall("passwort_fd_keine_zahl", args=[b"--passwort-fd=drei", b"a.bin"],
+         dateien={"a.bin": ALLE},
+         **falsch(b"Option --passwort-fd braucht eine Deskriptornummer, nicht 'drei'")),
+    Fall("frage_zweimal", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE}, terminal="frage",
+         antwort=(SIEBEN + b"\n", SIEBEN + b"\n"), danach={"a.bin": chiffrat(SIEBEN, ALLE)},
+         nur_posix=NUR_POSIX_FRAGE),
+    Fall("frage_zweimal_verschieden", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
+         terminal="frage", antwort=(SIEBEN + b"\n", b"siebem!\n"), nur_posix=NUR_POSIX_FRAGE,
+         **gescheitert(b"die beiden Passwoerter stimmen nicht ueberein; nichts geaendert")),
 
     # The progress line: on a terminal for 64 MiB and more, never elsewhere.
     Fall("fortschritt", args=[b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
@@ -759,6 +924,8 @@ def main():
             return "strace zaehlt die Aufrufe des Programms, nicht die von --vor"
         if f.strace and not strace_geht:
             return "strace fehlt oder darf hier nicht verfolgen"
+        if f.besitzer and os.geteuid() != 0:
+            return "nur root kann einer Datei einen anderen Besitzer geben"
         for emulator, grund in f.nicht_unter.items():
             if emulator in o.vor or emulator == o.unter:
                 return grund
