@@ -110,7 +110,8 @@ struct grund {
     dazu(")");
   }
   void dazu(std::string_view s) {
-    const std::size_t n = s.size() < platz.size() - laenge ? s.size() : platz.size() - laenge;
+    const std::size_t n =
+        s.size() < platz.size() - laenge ? s.size() : platz.size() - laenge;
     std::memcpy(platz.data() + laenge, s.data(), n);
     laenge += n;
   }

@@ -139,7 +139,7 @@ struct dateiinfo {
   unsigned rechte = 0;
   std::uint64_t geraet = 0;
   std::uint64_t knoten = 0;
-  bool kennung = false;  // geraet and knoten are known
+  bool kennung = false;     // geraet and knoten are known
   std::uint64_t namen = 1;  // hard links: names of the file
   unsigned besitzer = 0;    // owner and group; 0 on Windows
   unsigned gruppe = 0;
@@ -379,7 +379,8 @@ inline int ordner_da(const char* pfad) {
   if (strich == nullptr) {
     return 0;
   }
-  const std::size_t n = strich == pfad ? 1 : static_cast<std::size_t>(strich - pfad);
+  const std::size_t n =
+      strich == pfad ? 1 : static_cast<std::size_t>(strich - pfad);
   if (n >= sizeof ordner) {
     return ENAMETOOLONG;
   }
@@ -399,6 +400,8 @@ inline griff oeffnen_lesen(const char* name) {
   const griff g = _open(name, _O_RDONLY | _O_BINARY);
   if (g == -1 && errno == EACCES && info_pfad(name).verzeichnis) {
     errno = EISDIR;
+  } else if (g == -1 && errno == ENOENT && ordner_da(name) == ENOTDIR) {
+    errno = ENOTDIR;
   }
   return g;
 #else

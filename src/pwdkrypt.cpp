@@ -6,8 +6,8 @@
 // in its place only when every byte has arrived.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -283,8 +283,8 @@ befehl wert_nehmen(wertart art, std::string_view name, const char* wert,
       if (wert == nullptr || *wert == '\0') {
         falscher_aufruf({"Option ", name, " braucht eine Deskriptornummer"});
       } else {
-        falscher_aufruf({"Option ", name, " braucht eine Deskriptornummer, "
-                                          "nicht '",
+        falscher_aufruf({"Option ", name,
+                         " braucht eine Deskriptornummer, nicht '",
                          gezeigt(wert).text(), "'"});
       }
       return befehl::falsch;
@@ -325,11 +325,12 @@ befehl lang_lesen(int argc, char** argv, int& i, aufruf& a) {
   if (arg == "--version") {
     return befehl::version;
   }
-  for (const schalter& s : schalter_liste) {
-    if (arg == s.name) {
-      a.*s.ziel = true;
-      return befehl::lauf;
-    }
+  const auto* const s =
+      std::find_if(schalter_liste.begin(), schalter_liste.end(),
+                   [arg](const schalter& t) { return arg == t.name; });
+  if (s != schalter_liste.end()) {
+    a.*s->ziel = true;
+    return befehl::lauf;
   }
   struct wertoption {
     std::string_view name;
@@ -419,43 +420,47 @@ std::array<bool, 3> kanal_offen{true, true, true};
 constexpr std::array<std::string_view, 3> kanal_namen{
     "Standardeingabe", "Standardausgabe", "Standardfehlerausgabe"};
 
-// The options together, before anything is opened: -i wants regular files,
-// each once, and no -o; the output must not be the input.
+// -i wants regular files, each once, and no -o.
+befehl ersetzen_pruefen(const aufruf& a) {
+  if (a.dateien.empty() || std::find(a.dateien.begin(), a.dateien.end(),
+                                     nullptr) != a.dateien.end()) {
+    falscher_aufruf({"-i braucht eine DATEI (nicht die Standardeingabe)"});
+    return befehl::falsch;
+  }
+  if (a.ausgabe != nullptr) {
+    falscher_aufruf({"-i und -o schliessen einander aus"});
+    return befehl::falsch;
+  }
+  std::vector<plattform::dateiinfo> gesehen;
+  for (const char* name : a.dateien) {
+    if (plattform::standardkanal(name) != -1) {
+      falscher_aufruf(
+          {"-i ersetzt keinen Standardkanal: ", zitiert(name).text()});
+      return befehl::falsch;
+    }
+    const plattform::dateiinfo info = plattform::info_pfad(name);
+    if (info.da && !info.regulaer) {
+      falscher_aufruf({zitiert(name).text(),
+                       " ist keine regulaere Datei; -i ersetzt nur solche"});
+      return befehl::falsch;
+    }
+    for (std::size_t k = 0; k < gesehen.size(); ++k) {
+      if (plattform::dieselbe(gesehen[k], info)) {
+        falscher_aufruf({zitiert(name).text(), " ist dieselbe Datei wie ",
+                         zitiert(a.dateien[k]).text()});
+        return befehl::falsch;
+      }
+    }
+    gesehen.push_back(info);
+  }
+  return befehl::lauf;
+}
+
+// The options together, before anything is opened: the checks of -i, or
+// one input at most, whose output must not be the input.
 befehl zusammen_pruefen(const aufruf& a) {
   if (a.ersetzen) {
-    if (a.dateien.empty() ||
-        std::find(a.dateien.begin(), a.dateien.end(), nullptr) !=
-            a.dateien.end()) {
-      falscher_aufruf({"-i braucht eine DATEI (nicht die Standardeingabe)"});
-      return befehl::falsch;
-    }
-    if (a.ausgabe != nullptr) {
-      falscher_aufruf({"-i und -o schliessen einander aus"});
-      return befehl::falsch;
-    }
-    std::vector<plattform::dateiinfo> gesehen;
-    for (const char* name : a.dateien) {
-      if (plattform::standardkanal(name) != -1) {
-        falscher_aufruf({"-i ersetzt keinen Standardkanal: ",
-                         zitiert(name).text()});
-        return befehl::falsch;
-      }
-      const plattform::dateiinfo info = plattform::info_pfad(name);
-      if (info.da && !info.regulaer) {
-        falscher_aufruf({zitiert(name).text(),
-                         " ist keine regulaere Datei; -i ersetzt nur solche"});
-        return befehl::falsch;
-      }
-      for (std::size_t k = 0; k < gesehen.size(); ++k) {
-        if (plattform::dieselbe(gesehen[k], info)) {
-          falscher_aufruf({zitiert(name).text(), " ist dieselbe Datei wie ",
-                           zitiert(a.dateien[k]).text()});
-          return befehl::falsch;
-        }
-      }
-      gesehen.push_back(info);
-    }
-    return befehl::lauf;
+    return ersetzen_pruefen(a);
   }
   if (a.dateien.size() > 1) {
     falscher_aufruf(
@@ -466,20 +471,21 @@ befehl zusammen_pruefen(const aufruf& a) {
   const char* eingabe = a.dateien.empty() ? nullptr : a.dateien[0];
   if (a.passwort_quelle == quelle::deskriptor && a.passwort_fd == 0 &&
       eingabe == nullptr) {
-    falscher_aufruf({"--passwort-fd 0 ist die Standardeingabe, aus der "
-                     "schon die Daten kommen"});
+    falscher_aufruf(
+        {"--passwort-fd 0 ist die Standardeingabe, aus der "
+         "schon die Daten kommen"});
     return befehl::falsch;
   }
   const plattform::dateiinfo ein = eingabe != nullptr
                                        ? plattform::info_pfad(eingabe)
                                        : plattform::info_von(0);
-  const bool strom =
-      a.ausgabe == nullptr || std::string_view(a.ausgabe) == "-" ||
-      plattform::standardkanal(a.ausgabe) != -1;
+  const bool strom = a.ausgabe == nullptr ||
+                     std::string_view(a.ausgabe) == "-" ||
+                     plattform::standardkanal(a.ausgabe) != -1;
   if (!strom) {
     if (plattform::dieselbe(ein, plattform::info_pfad(a.ausgabe))) {
-      falscher_aufruf({"Ausgabe ", zitiert(a.ausgabe).text(),
-                       " ist die Eingabedatei"});
+      falscher_aufruf(
+          {"Ausgabe ", zitiert(a.ausgabe).text(), " ist die Eingabedatei"});
       return befehl::falsch;
     }
     return befehl::lauf;
@@ -561,10 +567,10 @@ int passwort_fragen(passwort& p, bool zweimal) {
     case plattform::frage::gelesen:
       break;
     case plattform::frage::kein_terminal:
-      return falscher_aufruf({"kein Passwort: weder --passwort-datei, "
-                              "--passwort-fd noch ",
-                              passwort_variable,
-                              " gegeben, und kein Terminal zum Fragen"});
+      return falscher_aufruf(
+          {"kein Passwort: weder --passwort-datei, "
+           "--passwort-fd noch ",
+           passwort_variable, " gegeben, und kein Terminal zum Fragen"});
     case plattform::frage::fehler:
       return gescheitert("Terminal", "Lesen", errno);
   }
@@ -572,9 +578,9 @@ int passwort_fragen(passwort& p, bool zweimal) {
     return 0;
   }
   passwort wieder;
-  switch (plattform::passwort_fragen("Passwort wiederholen: ",
-                                     wieder.bytes.data(), wieder.bytes.size(),
-                                     wieder.laenge)) {
+  switch (
+      plattform::passwort_fragen("Passwort wiederholen: ", wieder.bytes.data(),
+                                 wieder.bytes.size(), wieder.laenge)) {
     case plattform::frage::gelesen:
       break;
     case plattform::frage::kein_terminal:
@@ -664,9 +670,35 @@ struct auftrag {
 void namen_setzen(auftrag& t, std::string_view ein, std::string_view aus) {
   t.namen.dazu(ein);
   t.namen.dazu(aus);
-  const std::size_t n = ein.size() < t.namen.laenge ? ein.size() : t.namen.laenge;
+  const std::size_t n =
+      ein.size() < t.namen.laenge ? ein.size() : t.namen.laenge;
   t.ein_name = {t.namen.platz.data(), n};
   t.aus_name = {t.namen.platz.data() + n, t.namen.laenge - n};
+}
+
+// Checks a target file without writing it: a symbolic link stays, and the
+// file it ends in is replaced or made. 0, or the exit status.
+int ziel_pruefen(const char* ziel, auftrag& t) {
+  t.ziel = plattform::ersetzbarer_pfad(ziel, t.ziel_platz);
+  if (t.ziel == nullptr) {
+    return gescheitert(t.aus_name, "Aufloesen", errno);
+  }
+  errno = 0;
+  t.ziel_info = plattform::info_pfad(t.ziel);
+  int nr = 0;
+  std::string_view was = "Oeffnen";
+  if (t.ziel_info.verzeichnis) {
+    nr = EISDIR;
+  } else if (t.ziel_info.regulaer) {
+    was = "Oeffnen zum Schreiben";
+    nr = plattform::schreibbar(t.ziel);
+  } else if (!t.ziel_info.da && errno != ENOENT && errno != ENOTDIR) {
+    nr = errno;
+  } else if (!t.ziel_info.da) {
+    was = "Anlegen";
+    nr = plattform::ordner_da(t.ziel);
+  }
+  return nr == 0 ? 0 : gescheitert(t.aus_name, was, nr);
 }
 
 // Opens the input of a job and checks its target. 0, or the exit status
@@ -711,27 +743,7 @@ int vorbereiten(const aufruf& a, const char* eingabe, const char* ziel,
       status = gescheitert(t.aus_name, "Schreiben", EBADF);
     }
   } else {
-    // A symbolic link stays: the file it ends in is replaced or made.
-    t.ziel = plattform::ersetzbarer_pfad(ziel, t.ziel_platz);
-    const int aufgeloest = t.ziel != nullptr ? 0 : errno;
-    errno = 0;
-    t.ziel_info = t.ziel != nullptr ? plattform::info_pfad(t.ziel)
-                                    : plattform::dateiinfo{};
-    if (t.ziel == nullptr) {
-      status = gescheitert(t.aus_name, "Aufloesen", aufgeloest);
-    } else if (t.ziel_info.verzeichnis) {
-      status = gescheitert(t.aus_name, "Oeffnen", EISDIR);
-    } else if (t.ziel_info.regulaer) {
-      if (const int nr = plattform::schreibbar(t.ziel)) {
-        status = gescheitert(t.aus_name, "Oeffnen zum Schreiben", nr);
-      }
-    } else if (!t.ziel_info.da && errno != ENOENT) {
-      status = gescheitert(t.aus_name, "Oeffnen", errno);
-    } else if (!t.ziel_info.da) {
-      if (const int nr = plattform::ordner_da(t.ziel)) {
-        status = gescheitert(t.aus_name, "Anlegen", nr);
-      }
-    }
+    status = ziel_pruefen(ziel, t);
   }
   if (status != 0 && eingabe != nullptr) {
     (void)plattform::schliessen(t.ein);
@@ -897,8 +909,8 @@ void schreiber(void* arg) {
 // from one to the next; `nebenbei` asks for the writer thread. 0, or the
 // exit status: a failed write is reported before a failed read after it.
 int umsetzen(const pwd_schluessel& schluessel, griff ein,
-             std::string_view ein_name, ausgabe& aus,
-             std::string_view aus_name, bool nebenbei) {
+             std::string_view ein_name, ausgabe& aus, std::string_view aus_name,
+             bool nebenbei) {
   ring r;
   r.aus = aus.g;
   plattform::faden faden;
@@ -992,10 +1004,10 @@ int ausfuehren(const aufruf& a, const pwd_schluessel& schluessel, auftrag& t) {
       anzeige.starten(t.ein_info.groesse);
     }
     // On one processor the two threads would only take turns.
-    status = umsetzen(schluessel, t.ein, t.ein_name, t.aus, t.aus_name,
-                      t.ein_info.regulaer &&
-                          t.ein_info.groesse > block_groesse &&
-                          plattform::prozessoren() > 1);
+    status =
+        umsetzen(schluessel, t.ein, t.ein_name, t.aus, t.aus_name,
+                 t.ein_info.regulaer && t.ein_info.groesse > block_groesse &&
+                     plattform::prozessoren() > 1);
     anzeige.loeschen();
     anzeige.an = false;
   }

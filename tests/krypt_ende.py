@@ -462,7 +462,7 @@ FAELLE = [
     *[Fall("kein_verzeichnis_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
            **gescheitert(b"'a.bin/x': " + was + b" gescheitert: ist kein Verzeichnis"))
       for name, args, was in (("eingabe", [b"a.bin/x"], b"Oeffnen"),
-                              ("ausgabe", [b"-o", b"a.bin/x", b"a.bin"], b"Oeffnen"))],
+                              ("ausgabe", [b"-o", b"a.bin/x", b"a.bin"], b"Anlegen"))],
     Fall("ausgabeordner_fehlt", args=[b"-o", b"fehlt/x", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE},
          **gescheitert(b"'fehlt/x': Anlegen gescheitert: Datei oder Verzeichnis nicht gefunden")),
