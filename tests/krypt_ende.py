@@ -22,6 +22,7 @@ import fcntl
 import hashlib
 import os
 import random
+import re
 import resource
 import select
 import shlex
@@ -131,6 +132,58 @@ def chiffrat(passwort, text):
     if b"\0" not in text and b"\0" not in aus:
         assert ref.pwd(passwort, text) == aus
     return aus
+
+
+def zeilenweise(passwort, daten):
+    """--zeilen by the model: each line through the C-string form from its
+    start, its line end (LF or CR LF) kept. The result up to the first line
+    that could not be read back, and that line's number and reason (None
+    when every line passes)."""
+    aus = b""
+    for nummer, zeile in enumerate(re.findall(rb"[^\n]*\n|[^\n]+$", daten), 1):
+        ende = b"\r\n" if zeile.endswith(b"\r\n") else zeile[-1:] if zeile.endswith(b"\n") else b""
+        text = zeile[: len(zeile) - len(ende)]
+        ergebnis = ref.pwd(passwort, text)
+        grund = None
+        if b"\0" in text:
+            grund = b"enthaelt ein Nullbyte"
+        elif len(ergebnis) != len(text):
+            grund = b"ergaebe ein Nullbyte"
+        elif b"\n" in ergebnis:
+            grund = b"ergaebe ein LF"
+        elif ergebnis.endswith(b"\r"):
+            grund = b"ergaebe ein CR am Ende"
+        if grund:
+            return aus, nummer, grund
+        aus += ergebnis + ende
+    return aus, None, None
+
+
+def zeilen_fall(name, passwort, daten, args=(b"-z", b"z.txt"), **kw):
+    """A case of --zeilen on the file z.txt, its expectations from the
+    model: the lines before a refused one on standard output, exit 1."""
+    aus, nummer, grund = zeilenweise(passwort, daten)
+    erwartet = dict(stdout=aus)
+    if nummer:
+        erwartet = gescheitert(b"'z.txt': Zeile %d %s; sie liesse sich nicht zeilenweise "
+                               b"zuruecklesen, nichts weiter geschrieben" % (nummer, grund),
+                               stdout=aus)
+    return Fall(name, args=list(args), env=pw(passwort),
+                **{"dateien": {"z.txt": daten}, **erwartet, **kw})
+
+
+def pwdtest_zeile(k):
+    """Line k of pwdtest.txt changed back line by line under its password."""
+    aus, nummer, _ = zeilenweise(ref.DEFAULT_SOURCE[:k], ref.test_file(ref.DEFAULT_SOURCE))
+    assert nummer is None and aus.split(b"\r\n")[k - 1] == ref.SAMPLE_TEXT, k
+    return k
+
+
+def maske(passwort, stelle):
+    """The mask that the key byte at `stelle` of a line picks."""
+    schluessel = ref.key_string(passwort)
+    return ref.MASKS[schluessel[stelle % len(schluessel)] & 3]
+
 
 
 def pw(passwort):
@@ -530,6 +583,58 @@ FAELLE = [
     Fall("frage_zweimal_verschieden", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
          terminal="frage", antwort=(SIEBEN + b"\n", b"siebem!\n"), nur_posix=NUR_POSIX_FRAGE,
          **gescheitert(b"die beiden Passwoerter stimmen nicht ueberein; nichts geaendert")),
+
+    # --zeilen: each line as a string of its own, as pwdtest.txt holds them.
+    *[zeilen_fall("zeilen_" + name, TULPE, daten) for name, daten in (
+        ("lf", b"Hallo Welt!\nzweite Zeile\n"),
+        ("crlf", b"Hallo Welt!\r\nzweite Zeile\r\n"),
+        ("gemischt", b"eins\r\nzwei\ndrei\r\n\r\n\nvier"),
+        ("leer", b""),
+        ("nur_zeilenenden", b"\n\r\n\n"),
+        ("ohne_letztes_ende", b"eins\nzwei"),
+        ("hohe_bytes", TEXT + b"\r\n" + TEXT),
+        ("lang", LANG * 1200 + b"\r\n" + LANG * 5 + b"\n"),
+        ("nullbyte_in_zeile", b"eins\nzw\0ei\ndrei\n"),
+        ("ergebnis_nullbyte", b"eins\n" + bytes([maske(TULPE, 0)]) + b"x\ndrei\n"),
+        ("letzte_ohne_ende_abgelehnt", b"eins\nzwei\n" + bytes([maske(TULPE, 0)])),
+        ("ergebnis_lf", b"eins\nzw" + bytes([0x0A ^ maske(TULPE, 2)]) + b"i\n"),
+        ("ergebnis_cr_am_ende", b"eins\r\nzwei\r\ndr" + bytes([0x0D ^ maske(TULPE, 2)]) + b"\r\n"))],
+    # The CR of a CR LF as the last byte that fits in the buffer.
+    zeilen_fall("zeilen_cr_an_der_grenze", TULPE,
+                (LANG * 1100)[: 2 * BLOCK_GROESSE - 1] + b"\r\nzwei\n"),
+    # A line longer than the 256 KiB that pwdkrypt holds passes in pieces: on
+    # standard output, the pieces before the refused byte are there.
+    zeilen_fall("zeilen_lang_abgelehnt", TULPE,
+                LANG * 1200 + bytes([maske(TULPE, 255 * 1200)]) + b"\n",
+                stdout=chiffrat(TULPE, LANG * 1200)[: 2 * BLOCK_GROESSE - 1]),
+    # Under the password of line k of pwdtest.txt, line k comes back as the
+    # sample text, and no other line stands in its way.
+    *[zeilen_fall("zeilen_pwdtest_%d" % k, ref.DEFAULT_SOURCE[:k], ref.test_file(ref.DEFAULT_SOURCE),
+                  nur_posix="" if k in (1, 6, 255) else "unter Wine genuegen drei Passwoerter")
+      for k in map(pwdtest_zeile, (1, 2, 6, 17, 100, 200, 254, 255))],
+    zeilen_fall("zeilen_ausgabe", SIEBEN, b"eins\r\nzwei\n", args=(b"-zo", b"aus.bin", b"z.txt"),
+                stdout=b"", danach={"z.txt": b"eins\r\nzwei\n",
+                                    "aus.bin": zeilenweise(SIEBEN, b"eins\r\nzwei\n")[0]}),
+    zeilen_fall("zeilen_ausgabe_abgelehnt", TULPE, b"eins\n" + bytes([maske(TULPE, 0)]) + b"\n",
+                args=(b"--zeilen", b"-o", b"aus.bin", b"z.txt"), stdout=b"",
+                dateien={"z.txt": b"eins\n" + bytes([maske(TULPE, 0)]) + b"\n", "aus.bin": KLEIN}),
+    Fall("zeilen_rohr", args=[b"-z"], env=pw(TULPE), eingabe=b"Hallo Welt!\r\n",
+         stdout=b"Fdibj3Y`iz$\r\n"),
+    Fall("zeilen_mehrere_dateien", args=[b"-zi", b"a.txt", b"b.txt", b"c.txt"], env=pw(TULPE),
+         dateien={"a.txt": b"eins\nzwei\n", "b.txt": bytes([maske(TULPE, 0)]) + b"\n",
+                  "c.txt": b"drei\r\n"},
+         danach={"a.txt": zeilenweise(TULPE, b"eins\nzwei\n")[0],
+                 "b.txt": bytes([maske(TULPE, 0)]) + b"\n",
+                 "c.txt": zeilenweise(TULPE, b"drei\r\n")[0]},
+         **gescheitert(b"'b.txt': Zeile 1 ergaebe ein Nullbyte; sie liesse sich nicht "
+                       b"zeilenweise zuruecklesen, nichts weiter geschrieben")),
+    # Random lines under random passwords: printable ones always pass, any
+    # bytes are soon refused.
+    *[zeilen_fall("zeilen_zufall_%d" % i, p, d) for i, (p, d) in enumerate(
+        (bytes(ZUFALL.randrange(1, 256) for _ in range(ZUFALL.randrange(1, 256))),
+         b"".join(ZUFALL.choice((b"\n", b"\r\n", b"", bytes([ZUFALL.randrange(*bereich)])))
+                  for _ in range(4000)))
+        for bereich in ((0x20, 0x7F), (0, 256), (0x20, 0x7F), (0, 256)))],
 
     # The progress line: on a terminal for 64 MiB and more, never elsewhere.
     Fall("fortschritt", args=[b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
