@@ -49,14 +49,16 @@ antwort cpuid(unsigned leaf, unsigned sub) noexcept {
 #endif
 }
 
-// The register states the operating system saves and restores.
+// The register states the operating system saves and restores. XGETBV
+// faults where the system has not enabled them (no OSXSAVE), so it is asked
+// only after that check, and volatile: the compiler may not move it ahead.
 unsigned long long xcr0() noexcept {
 #if defined(_MSC_VER)
   return _xgetbv(0);
 #else
   unsigned lo = 0;
   unsigned hi = 0;
-  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
   return (static_cast<unsigned long long>(hi) << 32U) | lo;
 #endif
 }
