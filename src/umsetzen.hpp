@@ -47,6 +47,7 @@ enum class weg {
   gestroemt,          // stored past the caches, then fenced
 };
 constexpr std::size_t wege = 8;
+static_assert(static_cast<std::size_t>(weg::gestroemt) + 1 == wege);
 
 // Lays the pattern of a key string of l bytes (1 to 255) in `platz`, which
 // holds platz_laenge bytes, as far as `bis` (at most muster_laenge), and
