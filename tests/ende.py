@@ -244,9 +244,9 @@ FAELLE = [
          datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE), 20000),
          nur_posix=NUR_POSIX_GRENZE,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: Datei zu gross\n"),
-    # Standard output into a file under the same limit: its first line goes
-    # out before the diagnostic, the rest of the transcript at the end, and
-    # that write passes the limit.
+    # Standard output into a file under the same limit: the transcript so far
+    # goes out before the diagnostic, the rest at the end, and that write
+    # passes the limit.
     Fall("datei_und_ausgabe_zu_gross", grenze=100, ausgabe="datei", status=1,
          stdout=STANDARD[:100], datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE), 100),
          nur_posix=NUR_POSIX_GRENZE,
@@ -508,7 +508,7 @@ def auf_windows(text):
 
 def pruefen(fall, b, version, windows):
     """What differs between an observed run and the case's expectations."""
-    ze = auf_windows if windows else (lambda text: text)
+    wie_plattform = auf_windows if windows else (lambda text: text)
     fehler_liste = []
     if b["status"] != fall.status:
         fehler_liste.append("Status %d statt %d" % (b["status"], fall.status))
@@ -517,14 +517,15 @@ def pruefen(fall, b, version, windows):
         erwartet = erwartet % version.encode()
     if callable(erwartet):
         try:
-            erwartet(b["stdout"], ze(b"\n"))
+            erwartet(b["stdout"], wie_plattform(b"\n"))
         except AssertionError as e:
             fehler_liste.append("Standardausgabe: %r" % (e,))
-    elif b["stdout"] != ze(erwartet):
-        fehler_liste.append("Standardausgabe %r\n  statt %r" % (b["stdout"][:300],
-                                                             ze(erwartet)[:300]))
-    if b["stderr"] != ze(fall.stderr):
-        fehler_liste.append("Standardfehler %r\n  statt %r" % (b["stderr"], ze(fall.stderr)))
+    elif b["stdout"] != wie_plattform(erwartet):
+        fehler_liste.append("Standardausgabe %r\n  statt %r" % (
+            b["stdout"][:300], wie_plattform(erwartet)[:300]))
+    if b["stderr"] != wie_plattform(fall.stderr):
+        fehler_liste.append("Standardfehler %r\n  statt %r" % (
+            b["stderr"], wie_plattform(fall.stderr)))
 
     art, inhalt = b["datei"]
     if fall.datei is UNVERAENDERT:
