@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Everything the driver needs from the operating system, in one place. The
-// driver writes its CR LF line ends itself, so every stream it uses is opened
-// in binary mode and the bytes are the same on every platform.
+// driver writes its line ends itself, so every stream it uses is opened in
+// binary mode and the bytes are those the driver chose on every platform.
 #ifndef PWD_PLATTFORM_HPP
 #define PWD_PLATTFORM_HPP
 
