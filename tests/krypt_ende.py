@@ -168,8 +168,12 @@ def zeilen_fall(name, passwort, daten, args=(b"-z", b"z.txt"), **kw):
         erwartet = gescheitert(b"'z.txt': Zeile %d %s; sie liesse sich nicht zeilenweise "
                                b"zuruecklesen, nichts weiter geschrieben" % (nummer, grund),
                                stdout=aus)
-    return Fall(name, args=list(args), env=pw(passwort),
-                **{"dateien": {"z.txt": daten}, **erwartet, **kw})
+    # The password from a file: Windows would pass high bytes of the
+    # environment as UTF-16 text.
+    kw["dateien"] = {"p": passwort + b"\n", **kw.get("dateien", {"z.txt": daten})}
+    if "danach" in kw:
+        kw["danach"] = {"p": passwort + b"\n", **kw["danach"]}
+    return Fall(name, args=[b"--passwort-datei=p"] + list(args), **{**erwartet, **kw})
 
 
 def pwdtest_zeile(k):
@@ -631,7 +635,7 @@ FAELLE = [
     # Random lines under random passwords: printable ones always pass, any
     # bytes are soon refused.
     *[zeilen_fall("zeilen_zufall_%d" % i, p, d) for i, (p, d) in enumerate(
-        (bytes(ZUFALL.randrange(1, 256) for _ in range(ZUFALL.randrange(1, 256))),
+        (bytes(ZUFALL.choice(range(14, 256)) for _ in range(ZUFALL.randrange(1, 256))),
          b"".join(ZUFALL.choice((b"\n", b"\r\n", b"", bytes([ZUFALL.randrange(*bereich)])))
                   for _ in range(4000)))
         for bereich in ((0x20, 0x7F), (0, 256), (0x20, 0x7F), (0, 256)))],
