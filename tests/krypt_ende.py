@@ -33,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import grp
 import pwd as benutzer
@@ -64,6 +65,7 @@ NUR_POSIX_KANALNAME = "Windows hat keine Namen wie /dev/stdout fuer die Standard
 NUR_POSIX_FD = "Wine gibt einem Programm nur die Deskriptoren 0 bis 2 weiter"
 
 WINDOWS = False  # set by --windows: lines of diagnostics end in CR LF
+EINGRIFF = ""  # the library of --eingriff
 HILFE_FEHLT = b"Hilfe mit: pwdkrypt --hilfe\n"
 VERZEICHNIS = "verzeichnis"  # a file entry that is a directory
 FIFO = ("fifo",)  # a file entry that is a named pipe
@@ -122,7 +124,12 @@ class Fall:
     stdout_datei: str = ""  # standard output appends to this file of the folder
     besitzer: dict = dataclasses.field(default_factory=dict)  # name -> (user, group)
     danach_besitzer: dict = dataclasses.field(default_factory=dict)  # name -> user
-    passwort_fd: bytes = None  # fed through a pipe; "{fd}" in args is its number
+    passwort_fd: object = None  # fed through a pipe, bytes or pieces; "{fd}" in args is its number
+    eingriff: dict = dataclasses.field(default_factory=dict)  # faults of tests/eingriff.cpp
+    rohr_leser: str = ""  # a FIFO of the folder that the test reads meanwhile
+    rohr_inhalt: bytes = b""  # what it must read
+    prozessoren: str = ""  # the run is bound to these processors (taskset -c)
+    faeden: int = None  # how many threads the run must start
 
 
 def chiffrat(passwort, text):
@@ -588,6 +595,41 @@ FAELLE = [
          terminal="frage", antwort=(SIEBEN + b"\n", b"siebem!\n"), nur_posix=NUR_POSIX_FRAGE,
          **gescheitert(b"die beiden Passwoerter stimmen nicht ueberein; nichts geaendert")),
 
+    # Faults laid over the system calls by a preloaded library.
+    *[Fall("kurz_geschrieben_" + name, args=args, env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
+           eingriff={"PWD_KURZ": "300"}, **erwartet)
+      for name, args, erwartet in (
+          ("standardausgabe", [b"a.bin"], dict(stdout=chiffrat(LANG, ZUFALLSDATEN))),
+          ("ausgabe", [b"-o", b"aus.bin", b"a.bin"],
+           dict(danach={"a.bin": ZUFALLSDATEN, "aus.bin": chiffrat(LANG, ZUFALLSDATEN)})),
+          ("rohr", [b"-q"], dict(eingabe=ZUFALLSDATEN, stdout=chiffrat(LANG, ZUFALLSDATEN))))],
+    *[Fall("schliessen_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE, "aus.bin": KLEIN},
+           eingriff={"PWD_SCHLIESSEN": "EIO"},
+           **gescheitert(ziel + b": Schliessen gescheitert: Ein-/Ausgabefehler"))
+      for name, args, ziel in (("ersetzen", [b"-i", b"a.bin"], b"'a.bin'"),
+                               ("ausgabe", [b"-o", b"aus.bin", b"a.bin"], b"'aus.bin'"))],
+    Fall("schliessen_unterbrochen", args=[b"-i", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         eingriff={"PWD_SCHLIESSEN": "EINTR"}, danach={"a.bin": chiffrat(TULPE, ALLE)}),
+    # The file is in place when its folder cannot be opened to sync it.
+    Fall("verzeichnis_sichern_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, eingriff={"PWD_ORDNER": "EACCES"},
+         danach={"a.bin": chiffrat(TULPE, ALLE)},
+         **gescheitert(b"'a.bin': Sichern des Verzeichnisses gescheitert: Zugriff verweigert")),
+    # A failed write of the writer thread: nothing is written after it.
+    Fall("nichts_nach_dem_fehler", args=[b"-o", b"f", b"a.bin"], env=pw(LANG),
+         dateien={"a.bin": ZUFALLSDATEN, "f": FIFO}, eingriff={"PWD_ROHRFEHLER": "3"},
+         rohr_leser="f", rohr_inhalt=chiffrat(LANG, ZUFALLSDATEN[: 2 * BLOCK_GROESSE]),
+         **gescheitert(b"'f': Schreiben gescheitert: Ein-/Ausgabefehler")),
+    # A password line whose LF comes in a later read than its CR.
+    Fall("passwort_in_stuecken", args=[b"--passwort-fd={fd}", b"a.bin"], dateien={"a.bin": ALLE},
+         passwort_fd=(b"q" * 255 + b"\r", b"\nzweite\n"), stdout=chiffrat(b"q" * 255, ALLE),
+         nur_posix=NUR_POSIX_FD),
+    # The writer thread only where the process may use a second processor.
+    *[Fall("faeden_" + name, args=[b"-o", b"aus.bin", b"a.bin"], env=pw(LANG),
+           dateien={"a.bin": ZUFALLSDATEN}, prozessoren=cpus, faeden=n, nur_posix=NUR_POSIX_STRACE,
+           danach={"a.bin": ZUFALLSDATEN, "aus.bin": chiffrat(LANG, ZUFALLSDATEN)})
+      for name, cpus, n in (("ein_prozessor", "0", 0), ("zwei_prozessoren", "0,1", 1))],
+
     # --zeilen: each line as a string of its own, as pwdtest.txt holds them.
     *[zeilen_fall("zeilen_" + name, TULPE, daten) for name, daten in (
         ("lf", b"Hallo Welt!\nzweite Zeile\n"),
@@ -720,6 +762,28 @@ def nobody_geht(programm, vor):
     return ""
 
 
+def rohr_lesen(pfad, prozess, gelesen):
+    """Reads a FIFO until the program has ended and nothing is left in it."""
+    fd = os.open(pfad, os.O_RDONLY | os.O_NONBLOCK)
+    try:
+        while True:
+            ende = prozess.poll() is not None
+            try:
+                stueck = os.read(fd, 1 << 16)
+            except BlockingIOError:
+                stueck = None  # a writer, but nothing yet
+            if stueck:
+                gelesen.append(stueck)
+            elif ende:
+                break
+            elif stueck is None:
+                select.select([fd], [], [], 0.05)
+            else:
+                time.sleep(0.01)  # no writer yet
+    finally:
+        os.close(fd)
+
+
 def mit_grenze(grenze):
     """Writes beyond `grenze` bytes would raise SIGXFSZ, left at its default:
     the program itself must turn it into a failed write."""
@@ -803,12 +867,32 @@ def beobachten(fall, programm, vor):
         offen = []
         args = list(fall.args)
         weiter = ()
+        zufuehrer = None
         if fall.passwort_fd is not None:
             lesen, schreiben = os.pipe()
-            os.write(schreiben, fall.passwort_fd)
-            os.close(schreiben)
+            stuecke = fall.passwort_fd if isinstance(fall.passwort_fd, tuple) else (fall.passwort_fd,)
+
+            def zufuehren():
+                # Piece by piece, each in a read of its own.
+                for i, stueck in enumerate(stuecke):
+                    if i:
+                        time.sleep(0.3)
+                    os.write(schreiben, stueck)
+                os.close(schreiben)
+            zufuehrer = threading.Thread(target=zufuehren)
             weiter = (lesen,)
             args = [a.replace(b"{fd}", str(lesen).encode()) for a in args]
+        if fall.eingriff:
+            env[b"LD_PRELOAD"] = os.fsencode(EINGRIFF)
+            for k, v in fall.eingriff.items():
+                env[k.encode()] = v.encode()
+        faeden_log = None
+        if fall.faeden is not None:
+            faeden_log = os.path.join(ordner, ".faeden")
+            befehl = [b"strace", b"-f", b"-qq", b"-e", b"trace=clone,clone3", b"-o",
+                      os.fsencode(faeden_log)] + befehl
+        if fall.prozessoren:
+            befehl = [b"taskset", b"-c", fall.prozessoren.encode()] + befehl
         befehl += [os.fsencode(programm)] + args
 
         stdin = subprocess.DEVNULL
@@ -843,7 +927,15 @@ def beobachten(fall, programm, vor):
                              pass_fds=weiter)
         for fd in weiter:
             os.close(fd)
+        if zufuehrer:
+            zufuehrer.start()
         notizen = []
+        leser = None
+        gelesen = []
+        if fall.rohr_leser:
+            leser = threading.Thread(target=rohr_lesen,
+                                     args=(os.path.join(ordner, fall.rohr_leser), p, gelesen))
+            leser.start()
         try:
             out, err = lenken(fall, p, ordner, master, notizen)
         finally:
@@ -853,6 +945,19 @@ def beobachten(fall, programm, vor):
                 os.close(slave)
         if master is not None:
             os.close(master)
+        if zufuehrer:
+            zufuehrer.join()
+        if leser:
+            leser.join()
+            if b"".join(gelesen) != fall.rohr_inhalt:
+                notizen.append("aus der Leitung %d Bytes statt %d" % (
+                    len(b"".join(gelesen)), len(fall.rohr_inhalt)))
+        if faeden_log:
+            with open(faeden_log) as f:
+                starts = sum(1 for z in f if re.search(r"\bclone3?\(", z) and "= -1" not in z)
+            os.remove(faeden_log)
+            if starts != fall.faeden:
+                notizen.append("%d Faeden gestartet statt %d" % (starts, fall.faeden))
         dateien, besitz = inhalt_lesen(ordner)
         return {"status": p.returncode, "stdout": out or b"", "stderr": err or b"",
                 "dateien": dateien, "besitz": besitz, "notizen": notizen}
@@ -1003,9 +1108,12 @@ def main():
     p.add_argument("--fall", action="append", help="nur diese Faelle")
     p.add_argument("--unter", default="",
                    help="was das Programm sonst umgibt, etwa tsan fuer ThreadSanitizer")
+    p.add_argument("--eingriff", default="",
+                   help="die vorgeladene Bibliothek, die Fehler in Systemaufrufe legt")
     o = p.parse_args()
-    global WINDOWS
+    global WINDOWS, EINGRIFF
     WINDOWS = o.windows
+    EINGRIFF = os.path.abspath(o.eingriff) if o.eingriff else ""
     o.programm = os.path.abspath(o.programm)
     print("PWD_SEED=%d" % SAAT)
     if o.vergleich:
@@ -1033,6 +1141,11 @@ def main():
             return "strace zaehlt die Aufrufe des Programms, nicht die von --vor"
         if f.strace and not strace_geht:
             return "strace fehlt oder darf hier nicht verfolgen"
+        if f.eingriff and not EINGRIFF:
+            return "ohne die vorgeladene Bibliothek der Eingriffe (Windows, Kreuzbau, Sanitizer)"
+        if (f.faeden is not None or f.prozessoren) and (o.vor or not strace_geht
+                                                       or not shutil.which("taskset")):
+            return "strace und taskset zaehlen die Faeden des Programms, nicht die von --vor"
         if f.besitzer and os.geteuid() != 0:
             return "nur root kann einer Datei einen anderen Besitzer geben"
         for emulator, grund in f.nicht_unter.items():
