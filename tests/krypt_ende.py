@@ -60,7 +60,9 @@ NUR_POSIX_VERWEIS = "unter Wine sieht ein Windows-Programm einen symbolischen Ve
 NUR_POSIX_STRACE = "strace verfolgt kein Windows-Programm"
 NUR_POSIX_GRENZE = "Windows kennt keine Grenze der Dateigroesse"
 NUR_POSIX_STDIN_ID = "Wine gibt einer von Unix geerbten Standardeingabe keine Datei-ID"
-NUR_POSIX_ZU = "Windows haelt keinen geschlossenen Standardkanal mit /dev/null"
+NUR_POSIX_KANAL_ID = "Wine gibt von Unix geerbten Standardkanaelen keine Datei-ID"
+NUR_POSIX_ZU = ("Wine gibt einer geschlossenen Standardeingabe einen Griff, dessen Lesen "
+                "'ungueltiges Argument' meldet")
 NUR_POSIX_KANALNAME = "Windows hat keine Namen wie /dev/stdout fuer die Standardkanaele"
 NUR_POSIX_FD = "Wine gibt einem Programm nur die Deskriptoren 0 bis 2 weiter"
 
@@ -439,10 +441,8 @@ FAELLE = [
            **gescheitert(b"Standardeingabe: Lesen gescheitert: Datei nicht geoeffnet"))
       for name, args in (("", [b"-o", b"ziel.txt"]), ("_strich", [b"-o", b"ziel.txt", b"-"]))],
     Fall("ausgabe_zu", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE}, zu=(1,),
-         nur_posix=NUR_POSIX_ZU,
          **gescheitert(b"Standardausgabe: Schreiben gescheitert: Datei nicht geoeffnet")),
-    Fall("fehler_zu", args=[b"fehlt.bin"], env=pw(TULPE), zu=(2,), status=1,
-         nur_posix=NUR_POSIX_ZU),
+    Fall("fehler_zu", args=[b"fehlt.bin"], env=pw(TULPE), zu=(2,), status=1),
     *[Fall("ausgabe_als_" + name.decode().strip("/").replace("/", "_"),
            args=[b"-o", name, b"a.bin"],
            env=pw(TULPE), dateien={"a.bin": ALLE, "log": b"vorher\n"}, stdout_datei="log",
@@ -463,10 +463,10 @@ FAELLE = [
     # A copy onto itself would grow until the disk is full: the limit stops
     # it should the check ever fail.
     Fall("ausgabe_auf_eingabe", args=[b"g"], env=pw(TULPE), dateien={"g": ZUFALLSDATEN[:200000]},
-         stdout_datei="g", nur_posix=NUR_POSIX_STDIN_ID, dateigrenze=4 * MIB,
+         stdout_datei="g", nur_posix=NUR_POSIX_KANAL_ID, dateigrenze=4 * MIB,
          **falsch(b"Standardausgabe ist die Eingabedatei 'g'")),
     Fall("ausgabe_auf_standardeingabe", env=pw(TULPE), dateien={"g": ALLE}, eingabe="<g",
-         stdout_datei="g", nur_posix=NUR_POSIX_STDIN_ID, dateigrenze=4 * MIB,
+         stdout_datei="g", nur_posix=NUR_POSIX_KANAL_ID, dateigrenze=4 * MIB,
          **falsch(b"Standardausgabe ist dieselbe Datei wie die Standardeingabe")),
     *[Fall("grenze_" + name, args=args, env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
            dateigrenze=MIB, nur_posix=NUR_POSIX_GRENZE, stdout_datei=log,
