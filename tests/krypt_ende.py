@@ -627,6 +627,8 @@ FAELLE = [
     # The writer thread only where the process may use a second processor.
     *[Fall("faeden_" + name, args=[b"-o", b"aus.bin", b"a.bin"], env=pw(LANG),
            dateien={"a.bin": ZUFALLSDATEN}, prozessoren=cpus, faeden=n, nur_posix=NUR_POSIX_STRACE,
+           nicht_unter={"tsan": "ThreadSanitizer startet einen Faden fuer sich",
+                        "asan": "LeakSanitizer arbeitet nicht unter strace"},
            danach={"a.bin": ZUFALLSDATEN, "aus.bin": chiffrat(LANG, ZUFALLSDATEN)})
       for name, cpus, n in (("ein_prozessor", "0", 0), ("zwei_prozessoren", "0,1", 1))],
 
