@@ -713,23 +713,24 @@ def inhalt_lesen(ordner):
         for v in verzeichnisse:
             alles[os.path.relpath(os.path.join(wurzel, v), ordner)] = (VERZEICHNIS, None)
         for n in namen:
-            name = os.path.relpath(os.path.join(wurzel, n), ordner)
+            pfad = os.path.join(wurzel, n)
             if stat.S_ISLNK(os.stat(n, dir_fd=fd, follow_symlinks=False).st_mode):
-                alles[name] = ("weich", os.readlink(n, dir_fd=fd))
+                alles[os.path.relpath(pfad, ordner)] = ("weich", os.readlink(n, dir_fd=fd))
                 continue
             st = os.stat(n, dir_fd=fd)
             if stat.S_ISFIFO(st.st_mode):
-                alles[name] = (FIFO, stat.S_IMODE(st.st_mode))
+                alles[os.path.relpath(pfad, ordner)] = (FIFO, stat.S_IMODE(st.st_mode))
                 continue
-            besitz[name] = benutzer.getpwuid(st.st_uid).pw_name
+            besitz[os.path.relpath(pfad, ordner)] = benutzer.getpwuid(st.st_uid).pw_name
             with open(os.open(n, os.O_RDONLY, dir_fd=fd), "rb") as f:
                 daten = f.read() if st.st_size <= 8 * MIB else None
-                if daten is None:
-                    h = hashlib.sha256()
+            if daten is None:
+                h = hashlib.sha256()
+                with open(os.open(n, os.O_RDONLY, dir_fd=fd), "rb") as f:
                     while s := f.read(MIB):
                         h.update(s)
-                    daten = "%d Bytes, sha256 %s" % (st.st_size, h.hexdigest())
-            alles[name] = (daten, stat.S_IMODE(st.st_mode))
+                daten = "%d Bytes, sha256 %s" % (st.st_size, h.hexdigest())
+            alles[os.path.relpath(pfad, ordner)] = (daten, stat.S_IMODE(st.st_mode))
     return alles, besitz
 
 
