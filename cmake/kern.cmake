@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The cipher's sources, for the library and for the test build on the seam:
-# the public forms and the key schedule, the portable transform, the chooser,
-# and on x86 targets the AVX2 transform, the only file built for AVX2.
+# the public forms and the key schedule, the portable kernels, the chooser,
+# and on x86 targets the AVX2 kernels, the only file built for AVX2. src/ is
+# a private include folder: the internal headers stay inside the target.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86|X86)$")
   set(PWD_AVX2 ON)
 else()
@@ -12,6 +13,8 @@ function(pwd_kern ziel)
   set(quelle ${PROJECT_SOURCE_DIR}/src)
   target_sources(${ziel} PRIVATE ${quelle}/pwd.cpp ${quelle}/wahl.cpp
                                  ${quelle}/umsetzen_schlicht.cpp)
+  target_include_directories(${ziel} PRIVATE ${quelle}
+                                             ${PROJECT_SOURCE_DIR}/include)
   # Nothing in the cipher throws, and nothing may pass its C interface: built
   # without exceptions, it needs no unwinding support from the C++ runtime,
   # and a program that links it statically does not load that runtime.

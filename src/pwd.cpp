@@ -14,10 +14,7 @@
 #include "umsetzen.hpp"
 
 #if defined(PWD_FEHLER_NAHT)
-// Test builds route the working memory through these functions, which can
-// refuse a chosen allocation and count what is obtained and released.
-void* pwd_naht_holen(std::size_t groesse);
-void pwd_naht_freigeben(void* block);
+#include "naht_haken.hpp"
 #endif
 
 namespace {
@@ -48,44 +45,12 @@ constexpr std::array<std::int32_t, laenge_max + 1> liste_bauen() {
 constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
     liste_bauen();
 
-// The mask that the two low bits of a key byte pick. Every mask lies below
-// 0x20, so a byte keeps its three high bits: printable ASCII stays within
-// 0x20-0x7F and Latin-1 letters stay letters, and no printable byte ever
-// becomes 0x00, LF or CR. Values 0x03, 0x04, 0x07, 0x09, 0x0A and 0x0D are
-// left out, because they would turn TAB, LF or CR into 0x00, LF or CR.
-// Each selector bit adds a fixed pattern (0x0B for bit 0, 0x16 for bit 1)
-// onto 0x05, so the masks are computed without a table lookup and the
-// compiler can take many bytes at a time. Like the table above, the masks
-// are part of the key schedule.
-using pwd_innen::masken;
-
-constexpr unsigned char maske(unsigned char schluesselbyte) {
-  const unsigned bit0 = schluesselbyte & 1U;
-  const unsigned bit1 = (schluesselbyte >> 1U) & 1U;
-  return static_cast<unsigned char>(0x05U ^ ((0U - bit0) & 0x0BU) ^
-                                    ((0U - bit1) & 0x16U));
-}
-
-static_assert(maske(0) == masken[0] && maske(1) == masken[1] &&
-              maske(2) == masken[2] && maske(3) == masken[3] &&
-              maske(0xFC) == masken[0] && maske(0xFF) == masken[3]);
-
-// A zero-filled block. malloc takes a small block from the allocator's
-// per-thread cache, which calloc passes by, and the zeroing of a few hundred
-// bytes costs less than the way round; the empty statement between the two
-// keeps the compiler from making them one calloc again.
+// A zero-filled block of working memory.
 void* holen(std::size_t groesse) {
 #if defined(PWD_FEHLER_NAHT)
   return pwd_naht_holen(groesse);
 #else
-  void* p = std::malloc(groesse);
-  if (p != nullptr) {
-#if defined(__GNUC__)
-    __asm__ volatile("" : : "r"(p) : "memory");
-#endif
-    std::memset(p, 0, groesse);
-  }
-  return p;
+  return std::calloc(groesse, 1);
 #endif
 }
 
@@ -182,30 +147,6 @@ void schluessel(const char* kopf, std::size_t n, const char* schwanz,
   umgekehrt_kopieren(schluessel_text + n, schwanz, m);
 }
 
-}  // namespace
-
-unsigned char* pwd_innen::legen_schlicht(unsigned char* platz, const char* von,
-                                         std::size_t l, std::size_t versatz,
-                                         bool rueckwaerts,
-                                         std::size_t bis) noexcept {
-  // S twice, then copies of the whole key strings laid so far.
-  for (std::size_t j = 0; j < l; ++j) {
-    const unsigned char m =
-        maske(static_cast<unsigned char>(von[rueckwaerts ? l - 1 - j : j]));
-    platz[j] = m;
-    platz[j + l] = m;
-  }
-  const std::size_t ende = versatz + bis;
-  std::size_t fertig = 2 * l;
-  while (fertig < ende) {
-    const std::size_t stueck = fertig < ende - fertig ? fertig : ende - fertig;
-    std::memcpy(platz + fertig, platz, stueck);
-    fertig += stueck;
-  }
-  return platz + versatz;
-}
-
-namespace {
 
 // How far the pattern must reach for t bytes from pattern position `start`.
 std::size_t reichweite(std::size_t l, std::size_t start, std::size_t t) {

@@ -24,7 +24,16 @@ constexpr std::size_t breite = 32;
 // `start` on reads no further than start + t rounded up to a whole block.
 constexpr std::size_t muster_laenge = laenge_max + gruppe_laenge + block_laenge;
 
-// The four masks, which the two low bits of a key byte pick (see pwd.cpp).
+// The four masks, which the two low bits of a key byte pick. Every mask lies
+// below 0x20, so a byte keeps its three high bits: printable ASCII stays
+// within 0x20-0x7F and Latin-1 letters stay letters, and no printable byte
+// ever becomes 0x00, LF or CR. Values 0x03, 0x04, 0x07, 0x09, 0x0A and 0x0D
+// are left out, because they would turn TAB, LF or CR into 0x00, LF or CR.
+// Each selector bit adds a fixed pattern (0x0B for bit 0, 0x16 for bit 1)
+// onto 0x05, so a kernel computes the masks without a table lookup
+// (umsetzen_schlicht.cpp). Like the split table of pwd.cpp, the masks are
+// part of the key schedule: changing them makes every stored cipher text
+// unreadable.
 constexpr unsigned char masken[4] = {0x05, 0x0E, 0x13, 0x18};
 
 // Room in which a pattern is laid: a key string's worth more than the
@@ -32,7 +41,7 @@ constexpr unsigned char masken[4] = {0x05, 0x0E, 0x13, 0x18};
 constexpr std::size_t platz_laenge = laenge_max + muster_laenge + breite;
 
 // The ways that the laying of a pattern and the transform take, which a
-// test build is told of (tests/naht.hpp); nothing else sees them. Each
+// test build is told of (naht_haken.hpp); nothing else sees them. Each
 // laying takes one of the first three, each transform one of the next two,
 // and a transform on the vector path may do its work, or a part of it, in
 // one or more of the last three.

@@ -15,10 +15,7 @@
 #endif
 
 #if defined(PWD_FEHLER_NAHT)
-// False keeps key schedule and transform on their portable paths.
-bool pwd_naht_breit();
-// Told the way that each step takes.
-void pwd_naht_weg(pwd_innen::weg w);
+#include "naht_haken.hpp"
 #endif
 
 namespace pwd_innen {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "naht_haken.hpp"
+
 namespace {
 
 struct zustand {

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "befehlszeile.hpp"
 #include "meldung.hpp"
 #include "plattform.hpp"
 #include "pwd.hpp"
@@ -27,6 +28,7 @@
 
 namespace {
 
+using befehlszeile::befehl;
 using meldung::gezeigt;
 using meldung::grund;
 using meldung::zahl;
@@ -36,16 +38,6 @@ constexpr std::size_t wert_max = puffer_groesse - 1;
 using puffer = std::array<char, puffer_groesse>;
 
 constexpr const char* dateiname = "pwdtest.txt";
-
-// The most that one line of pwdtest.txt can hold: 255 bytes, each of them
-// an LF that becomes CR LF, and CR LF.
-constexpr std::size_t zeile_max = (2 * wert_max) + 2;
-
-// The lines of pwdtest.txt are gathered in a piece of this size on the
-// stack and handed to the stream a piece at a time. The whole file in one
-// block would need pages that the process has not touched yet, and laying
-// those costs more than the few more writes.
-constexpr std::size_t stueck_groesse = std::size_t{16} << 10U;
 
 // The text of every line of pwdtest.txt: 255 bytes of Latin-1 prose ending
 // in a blank.
@@ -161,18 +153,34 @@ bool abschliessen(kanal& k) {
   return k.fehler == 0;
 }
 
+// The two streams of the program.
+struct kanaele {
+  kanal& konsole;
+  kanal& fehler;
+};
+
 // Writes one diagnostic line to standard error, after what standard output
-// holds so far, so that both appear in order on a console. A failure of
-// that flush counts like any other lost output.
+// holds so far, so that both appear in order on a console; with `mit_namen`
+// the program's name comes first. A failure of that flush counts like any
+// other lost output.
+void zeile_melden(void* ziel, bool mit_namen,
+                  std::initializer_list<std::string_view> teile) {
+  const kanaele& k = *static_cast<const kanaele*>(ziel);
+  abschliessen(k.konsole);
+  if (mit_namen) {
+    schreibe(k.fehler, "pwdtest: ");
+  }
+  for (const std::string_view teil : teile) {
+    schreibe(k.fehler, teil);
+  }
+  schreibe(k.fehler, "\n", plattform::zeilenende);
+  abschliessen(k.fehler);
+}
+
 void melde(kanal& konsole, kanal& fehler,
            std::initializer_list<std::string_view> teile) {
-  abschliessen(konsole);
-  schreibe(fehler, "pwdtest: ");
-  for (const std::string_view teil : teile) {
-    schreibe(fehler, teil);
-  }
-  schreibe(fehler, "\n", plattform::zeilenende);
-  abschliessen(fehler);
+  kanaele k{konsole, fehler};
+  zeile_melden(&k, true, teile);
 }
 
 // One setting of the driver: its option, its environment variable and the
@@ -184,47 +192,47 @@ struct einstellung {
   bool gesetzt;  // given on the command line
 };
 
-enum class befehl { lauf, hilfe, version, falsch };
+// What reading the command line needs: the settings and the streams.
+struct lesestand {
+  std::initializer_list<einstellung*> alle;
+  kanaele k;
+};
 
-void falscher_aufruf(kanal& konsole, kanal& fehler,
-                     std::initializer_list<std::string_view> teile) {
-  melde(konsole, fehler, teile);
-  schreibe(fehler, "Hilfe mit: pwdtest --hilfe\n", plattform::zeilenende);
+befehl falscher_aufruf(kanaele& k,
+                       std::initializer_list<std::string_view> teile) {
+  return befehlszeile::falsch({"pwdtest", zeile_melden, &k}, teile);
 }
 
 // Takes argument i as the option of one of the settings, "--name=WERT" or
-// "--name WERT"; for the second form i moves on to the value.
-befehl option_lesen(std::initializer_list<einstellung*> alle, int argc,
-                    char** argv, int& i, kanal& konsole, kanal& fehler) {
+// "--name WERT"; for the second form i moves on to the value. No other
+// argument is allowed.
+befehl argument_nehmen(void* ziel, int argc, char** argv, int& i,
+                       befehlszeile::art art) {
+  lesestand& l = *static_cast<lesestand*>(ziel);
   const std::string_view arg = argv[i];
-  for (einstellung* e : alle) {
-    const std::string_view name = e->option;
-    if (arg == name) {
-      if (i + 1 == argc) {
-        falscher_aufruf(konsole, fehler,
-                        {"Option ", name, " braucht einen Wert"});
-        return befehl::falsch;
+  if (art != befehlszeile::art::option) {
+    return falscher_aufruf(
+        l.k, {"unerwartetes Argument '", gezeigt(arg).text(), "'"});
+  }
+  for (einstellung* e : l.alle) {
+    const char* wert = nullptr;
+    if (befehlszeile::mit_wert(e->option, argc, argv, i, wert)) {
+      if (wert == nullptr) {
+        return falscher_aufruf(l.k,
+                               {"Option ", e->option, " braucht einen Wert"});
       }
-      e->wert = argv[++i];
-      e->gesetzt = true;
-      return befehl::lauf;
-    }
-    if (arg.starts_with(name) && arg.size() > name.size() &&
-        arg[name.size()] == '=') {
-      e->wert = argv[i] + name.size() + 1;
+      e->wert = wert;
       e->gesetzt = true;
       return befehl::lauf;
     }
   }
-  falscher_aufruf(konsole, fehler,
-                  {"unbekannte Option '", gezeigt(arg).text(), "'"});
-  return befehl::falsch;
+  return falscher_aufruf(l.k,
+                         {"unbekannte Option '", gezeigt(arg).text(), "'"});
 }
 
 // Every setting without an option takes its environment value, if any; no
 // value may be longer than a text buffer holds.
-befehl werte_pruefen(std::initializer_list<einstellung*> alle, kanal& konsole,
-                     kanal& fehler) {
+befehl werte_pruefen(std::initializer_list<einstellung*> alle, kanaele& k) {
   for (einstellung* e : alle) {
     std::string_view herkunft = e->option;
     if (!e->gesetzt) {
@@ -235,10 +243,8 @@ befehl werte_pruefen(std::initializer_list<einstellung*> alle, kanal& konsole,
     }
     const std::size_t n = std::strlen(e->wert);
     if (n > wert_max) {
-      falscher_aufruf(konsole, fehler,
-                      {"Wert von ", herkunft, " ist ", zahl(n).text(),
-                       " Bytes lang, erlaubt sind hoechstens 255"});
-      return befehl::falsch;
+      return falscher_aufruf(k, {"Wert von ", herkunft, " ist ", zahl(n).text(),
+                                 " Bytes lang, erlaubt sind hoechstens 255"});
     }
   }
   return befehl::lauf;
@@ -246,28 +252,13 @@ befehl werte_pruefen(std::initializer_list<einstellung*> alle, kanal& konsole,
 
 // Reads the command line into the settings, in order: the first help,
 // version or bad argument decides.
-befehl lesen(int argc, char** argv, std::initializer_list<einstellung*> alle,
-             kanal& konsole, kanal& fehler) {
-  bool optionen_zu_ende = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (optionen_zu_ende || arg.size() < 2 || arg[0] != '-') {
-      falscher_aufruf(konsole, fehler,
-                      {"unerwartetes Argument '", gezeigt(arg).text(), "'"});
-      return befehl::falsch;
-    }
-    if (arg == "--") {
-      optionen_zu_ende = true;
-    } else if (arg == "-h" || arg == "--hilfe" || arg == "--help") {
-      return befehl::hilfe;
-    } else if (arg == "--version") {
-      return befehl::version;
-    } else if (option_lesen(alle, argc, argv, i, konsole, fehler) ==
-               befehl::falsch) {
-      return befehl::falsch;
-    }
-  }
-  return werte_pruefen(alle, konsole, fehler);
+befehl argumente_lesen(int argc, char** argv,
+                       std::initializer_list<einstellung*> alle, kanal& konsole,
+                       kanal& fehler) {
+  lesestand l{alle, {konsole, fehler}};
+  const befehl b =
+      befehlszeile::durchgehen(argc, argv, argument_nehmen, &l);
+  return b == befehl::lauf ? werte_pruefen(alle, l.k) : b;
 }
 
 // The open test file, closed on every way out.
@@ -291,11 +282,10 @@ struct datei {
 };
 
 // Writes pwdtest.txt: for each prefix of the password source, shortest
-// first, the cipher text of the sample text on a line of its own. The lines
-// are gathered in pieces, each handed to the stream in one write, which it
-// passes on whole: the same bytes as line by line. Afterwards the password
-// buffer holds the longest prefix used and the output buffer the last
-// cipher text. False when the file could not be written whole.
+// first, the cipher text of the sample text on a line of its own, through
+// the stream's buffer. Afterwards the password buffer holds the longest
+// prefix used and the output buffer the last cipher text. False when the
+// file could not be written whole.
 bool testdatei(const puffer& text, const puffer& quelle, puffer& passwort,
                puffer& aus, kanal& konsole, kanal& fehler) {
   schreibe(konsole, "\nSchreibe pwdtest.txt... Bitte warten...\n");
@@ -307,23 +297,10 @@ bool testdatei(const puffer& text, const puffer& quelle, puffer& passwort,
           {dateiname, " kann nicht angelegt werden: ", grund(nr)});
     return false;
   }
-  (void)std::setvbuf(d.f, nullptr, _IONBF, 0);
   kanal k{d.f, 0};
   bool ganz = true;
   const std::size_t zeilen = std::strlen(quelle.data());
-  // Filled up to `belegt` before it is read.
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
-  std::array<char, stueck_groesse> stueck;
-  std::size_t belegt = 0;
-  const auto anhaengen = [&stueck, &belegt](std::string_view teil) {
-    std::memcpy(stueck.data() + belegt, teil.data(), teil.size());
-    belegt += teil.size();
-  };
   for (std::size_t i = 1; i <= zeilen && k.fehler == 0; ++i) {
-    if (stueck.size() - belegt < zeile_max) {
-      roh(k, {stueck.data(), belegt});
-      belegt = 0;
-    }
     // Exactly i bytes and no terminator: the buffer was all zero, and each
     // pass copies one byte more than the one before.
     std::memcpy(passwort.data(), quelle.data(), i);
@@ -335,10 +312,9 @@ bool testdatei(const puffer& text, const puffer& quelle, puffer& passwort,
       ganz = false;
       break;
     }
-    zeilenweise({aus.data(), static_cast<std::size_t>(n)}, crlf, anhaengen);
-    anhaengen(crlf);
+    schreibe(k, {aus.data(), static_cast<std::size_t>(n)});
+    roh(k, crlf);
   }
-  roh(k, {stueck.data(), belegt});
   abschliessen(k);
   const int zu = d.schliessen();
   if (k.fehler == 0) {
@@ -388,14 +364,16 @@ int lauf(int argc, char** argv, kanal& konsole, kanal& fehler) {
   einstellung passwort{"--passwort", "PWDTEST_PASSWORT", passwort_vorgabe,
                        false};
   einstellung quelle{"--quelle", "PWDTEST_QUELLE", quelle_vorgabe, false};
-  switch (lesen(argc, argv, {&passwort, &quelle}, konsole, fehler)) {
+  switch (argumente_lesen(argc, argv, {&passwort, &quelle}, konsole, fehler)) {
     case befehl::falsch:
       return 2;
     case befehl::hilfe:
-      schreibe(konsole, hilfetext, plattform::zeilenende);
+      befehlszeile::zeigen(hilfetext,
+                           [&konsole](std::string_view t) { roh(konsole, t); });
       return 0;
     case befehl::version:
-      schreibe(konsole, "pwdtest " PWD_VERSION "\n", plattform::zeilenende);
+      befehlszeile::zeigen("pwdtest " PWD_VERSION "\n",
+                           [&konsole](std::string_view t) { roh(konsole, t); });
       return 0;
     case befehl::lauf:
       break;
@@ -426,7 +404,7 @@ int main(int argc, char** argv) {
   int status = 1;
   // Always true where streams have no text mode.
   // cppcheck-suppress knownConditionTrueFalse
-  if (!plattform::binaer_konsole()) {
+  if (!plattform::binaer({1, 2})) {
     melde(konsole, fehler, {"Konsole kann nicht binaer geschrieben werden"});
   } else {
     status = lauf(argc, argv, konsole, fehler);

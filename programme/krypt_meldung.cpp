@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// pwdkrypt's diagnostics and its progress line, all on standard error, each
+// line built whole and written at once.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "krypt.hpp"
+#include "meldung.hpp"
+
+namespace krypt {
+
+using meldung::grund;
+using meldung::zahl;
+
+fortschritt anzeige;
+std::array<bool, 3> kanal_offen{true, true, true};
+
+void fortschritt::starten(std::uint64_t bytes) {
+  an = true;
+  gesamt = bytes;
+  beginn = uhr::now();
+  zeichnen(0);
+  zuletzt = beginn;
+}
+
+void fortschritt::weiter(std::uint64_t pos) {
+  if (an && uhr::now() - zuletzt >= std::chrono::milliseconds(100)) {
+    zeichnen(pos);
+    zuletzt = uhr::now();
+  }
+}
+
+void fortschritt::zeichnen(std::uint64_t pos) {
+  zeile z;
+  z.dazu("\rpwdkrypt: ");
+  z.dazu(zahl(gesamt == 0 ? 100 : pos * 100 / gesamt).text());
+  z.dazu(" %");
+  const double sekunden =
+      std::chrono::duration<double>(uhr::now() - beginn).count();
+  if (pos > 0 && sekunden > 0) {
+    const double rate = static_cast<double>(pos) / sekunden;
+    const auto rest = static_cast<unsigned long long>(
+        static_cast<double>(gesamt - pos) / rate);
+    z.dazu(", ");
+    z.dazu(zahl(static_cast<unsigned long long>(rate / 1048576.0)).text());
+    z.dazu(" MiB/s, noch ");
+    z.dazu(zahl(rest / 60).text());
+    z.dazu(rest % 60 < 10 ? ":0" : ":");
+    z.dazu(zahl(rest % 60).text());
+  }
+  const std::size_t breite = z.laenge - 1;
+  for (std::size_t i = breite; i < gezeichnet; ++i) {
+    z.dazu(" ");
+  }
+  gezeichnet = breite;
+  (void)plattform::schreiben(2, z.platz.data(), z.laenge);
+}
+
+void fortschritt::loeschen() {
+  if (gezeichnet == 0) {
+    return;
+  }
+  zeile z;
+  z.dazu("\r");
+  for (std::size_t i = 0; i < gezeichnet; ++i) {
+    z.dazu(" ");
+  }
+  z.dazu("\r");
+  gezeichnet = 0;
+  (void)plattform::schreiben(2, z.platz.data(), z.laenge);
+}
+
+namespace {
+
+// A diagnostic line, with the program's name in front or, for a line that
+// follows one, without.
+void zeile_melden(void* /*ziel*/, bool mit_namen,
+                  std::initializer_list<std::string_view> teile) {
+  anzeige.loeschen();
+  zeile z;
+  if (mit_namen) {
+    z.dazu("pwdkrypt: ");
+  }
+  for (const std::string_view teil : teile) {
+    z.dazu(teil);
+  }
+  z.dazu(plattform::zeilenende);
+  (void)plattform::schreiben(2, z.platz.data(), z.laenge);
+}
+
+}  // namespace
+
+void melde(std::initializer_list<std::string_view> teile) {
+  zeile_melden(nullptr, true, teile);
+}
+
+zitiert::zitiert(std::string_view name) {
+  const meldung::gezeigt_bis<1024> n(name);
+  z.dazu("'");
+  z.dazu(n.text());
+  z.dazu("'");
+}
+
+int gescheitert(std::string_view name, std::string_view was, int nr) {
+  melde({name, ": ", was, " gescheitert: ", grund(nr)});
+  return 1;
+}
+
+int falscher_aufruf(std::initializer_list<std::string_view> teile) {
+  (void)befehlszeile::falsch({"pwdkrypt", zeile_melden, nullptr}, teile);
+  return 2;
+}
+
+}  // namespace krypt

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+// Everything the programs need from the operating system, as declarations
+// only: programme/posix/ and programme/windows/ implement them, one file per
+// topic, and CMake builds the one folder that fits the target. The programs
+// write their line ends themselves, so every stream they use is binary and
+// the bytes are those the program chose on every platform.
+#ifndef PWD_PLATTFORM_HPP
+#define PWD_PLATTFORM_HPP
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+
+namespace plattform {
+
+// The few things of the system that this header must know, picked once:
+// how the system ends a line of text on the console (the programs' help and
+// diagnostics end theirs so).
+#if defined(_WIN32)
+inline constexpr char zeilenende[] = "\r\n";
+#else
+inline constexpr char zeilenende[] = "\n";
+#endif
+
+// A file handle of the C runtime (a descriptor); -1 is none.
+using griff = int;
+
+// The longest path that the programs build (a temporary name, a link's
+// target joined to its folder): more than any PATH_MAX of the systems they
+// run on.
+inline constexpr std::size_t pfad_max = 4200;
+
+// --- Console and standard streams (konsole.cpp) ---------------------------
+
+// Puts the given standard streams (0 to 2) into binary mode. False on
+// failure; always true where streams have no text mode.
+bool binaer(std::initializer_list<griff> kanaele);
+
+// Which of standard input, output and error were open at start. One that
+// was closed is held by /dev/null from then on, so that no file the program
+// opens takes its number and receives what was meant for that stream; the
+// program must not write to it. Windows gives a file no such number.
+std::array<bool, 3> standardkanaele();
+
+// Which standard stream a path names, as /dev/stdin, /dev/stdout,
+// /dev/stderr, /dev/fd/N or /proc/self/fd/N do for N of 0 to 2: its
+// number, or -1 for any other path. Windows has no such names.
+griff standardkanal(const char* name);
+
+bool ist_terminal(griff g);
+
+// The value of the environment variable `name`, or null when it is not set.
+const char* umgebung(const char* name);
+
+// --- Files, reading, writing, sync, rename (dateien.cpp) ------------------
+
+// What pwdkrypt needs to know of a file: its kind, size, permission bits and
+// identity (device and inode; volume and file index on Windows).
+struct dateiinfo {
+  bool da = false;
+  bool regulaer = false;
+  bool verzeichnis = false;
+  std::uint64_t groesse = 0;
+  unsigned rechte = 0;
+  std::uint64_t geraet = 0;
+  std::uint64_t knoten = 0;
+  bool kennung = false;     // geraet and knoten are known
+  std::uint64_t namen = 1;  // hard links: names of the file
+  unsigned besitzer = 0;    // owner and group; 0 on Windows
+  unsigned gruppe = 0;
+};
+
+inline bool dieselbe(const dateiinfo& a, const dateiinfo& b) {
+  return a.kennung && b.kennung && a.geraet == b.geraet && a.knoten == b.knoten;
+}
+
+// Creates or truncates the file `name` for reading and writing, in binary
+// mode. Null on failure, with errno set; a directory of that name gives
+// EISDIR everywhere (Windows itself only says EACCES).
+std::FILE* datei_anlegen(const char* name);
+
+// A write beyond the file-size limit fails with EFBIG and is reported like
+// any other, instead of ending the process by SIGXFSZ, unless the caller
+// has caught that signal itself. Windows has no such limit.
+void dateigrenze_als_fehler();
+
+// The file behind an open handle.
+dateiinfo info_von(griff g);
+
+// The file that a path names, links followed; da is false when there is
+// none.
+dateiinfo info_pfad(const char* name);
+
+// The path that a rename must replace for `name`: the file that a chain of
+// symbolic links ends in, which need not exist yet (a dangling link names
+// the file to create, as a shell redirection would), or `name` itself. Null
+// with errno set when the chain is too long (ELOOP) or a path too long.
+const char* ersetzbarer_pfad(const char* name, char (&platz)[pfad_max]);
+
+// Whether the caller may write the existing file `name`, tried as a shell
+// redirection would open it, but without truncating it or waiting for a
+// reader. 0 or errno.
+int schreibbar(const char* name);
+
+// Whether the folder that would hold `pfad` exists: 0, or errno (ENOENT,
+// ENOTDIR, ...).
+int ordner_da(const char* pfad);
+
+// Opens a file for reading. -1 on failure, with errno set; a directory gives
+// EISDIR everywhere.
+griff oeffnen_lesen(const char* name);
+
+// Opens an existing file that is no regular file (a device, a pipe) for
+// writing, as it is. -1 on failure, with errno set.
+griff oeffnen_schreiben(const char* name);
+
+// One read: the number of bytes (0 at the end), or -1 with errno set.
+long long lesen(griff g, void* puffer, std::size_t n);
+
+// Writes all n bytes. 0, or the errno of the write that failed.
+int schreiben(griff g, const void* daten, std::size_t n);
+
+// Brings what was written to the handle onto the disk. 0 or errno.
+int sichern(griff g);
+
+// Closes the handle. 0 or errno.
+int schliessen(griff g);
+
+// The permission bits a newly created file gets when it asks for
+// `gewollt`: those less the umask.
+unsigned neue_rechte(unsigned gewollt = 0666U);
+
+// Gives an open file the owner and group of `info`, as far as the process
+// may: as root both, otherwise a group it belongs to. 0 when both are as in
+// `info`, or the errno that kept them from it. Windows keeps its own.
+int besitzer_setzen(griff g, const dateiinfo& info);
+
+// Sets the permission bits of an open file. 0 or errno; Windows keeps its
+// own attributes.
+int rechte_setzen(griff g, unsigned rechte);
+
+// Brings the directory entry of `pfad` (just renamed) onto the disk. 0 or
+// errno; Windows writes the move through already.
+int eintrag_sichern(const char* pfad);
+
+// --- Signals, the emergency state, the password prompt (notfall.cpp) ------
+// What a signal handler must undo before the process ends is a temporary
+// file to remove and a terminal whose echo was turned off. That state is
+// the implementation's own and changes only with the signals held back.
+
+// Catches the signals that end a run from outside: SIGINT, SIGTERM, SIGHUP
+// and SIGQUIT (Ctrl+C and Ctrl+Break on Windows). A signal that the caller
+// ignores stays ignored.
+void signale_abfangen();
+
+// Holds the caught signals back while it lives, so that the emergency state
+// changes in one piece. Only the main thread holds them; holds nest.
+struct signale_halten {
+  signale_halten();
+  ~signale_halten();
+  signale_halten(const signale_halten&) = delete;
+  signale_halten& operator=(const signale_halten&) = delete;
+};
+
+// Creates a new, empty temporary file beside `ziel` (the target's name with
+// a suffix of its own) and records it for the signal handler. -1 on failure,
+// with errno set.
+griff zwischendatei_anlegen(const char* ziel);
+
+// Closes the temporary file's handle; a signal then no longer closes it.
+// 0 or errno.
+int zwischendatei_schliessen(griff& g);
+
+// Closes (if still open) and removes the temporary file.
+void zwischendatei_entfernen(griff& g);
+
+// Moves the closed temporary file over the target, replacing a file of that
+// name at once (on Windows too). 0 or errno; on failure the temporary file
+// is still there.
+int zwischendatei_umbenennen(const char* ziel);
+
+// Result of asking for a password on the terminal.
+enum class frage { gelesen, kein_terminal, fehler };
+
+// Shows `aufforderung` on the terminal (/dev/tty; the console on Windows) and
+// reads one line with the echo turned off, restoring the terminal's settings
+// afterwards and on a signal. Keeps at most `platz` bytes of the line in
+// `puffer`; `laenge` gets the length of the whole line, without its end.
+frage passwort_fragen(const char* aufforderung, char* puffer,
+                      std::size_t platz, std::size_t& laenge);
+
+// --- Threads and processors (faeden.cpp) ----------------------------------
+
+// How many processors the process may run on; 1 when that is unknown.
+unsigned prozessoren();
+
+// A second thread of the process, running `lauf(arg)`. On POSIX systems it
+// starts with the caught signals held back and keeps them so: only the main
+// thread runs the emergency handler, whose state signale_halten keeps whole
+// there. `kennung` is the system's name of the thread.
+struct faden {
+  void (*lauf)(void*) = nullptr;
+  void* arg = nullptr;
+  std::uintptr_t kennung = 0;
+};
+
+// Starts the thread. False when the system gives none (then nothing runs).
+bool faden_starten(faden& f, void (*lauf)(void*), void* arg);
+
+// Waits until a started thread has ended.
+void faden_warten(faden& f);
+
+}  // namespace plattform
+
+#endif

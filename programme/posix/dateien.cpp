@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: MIT
+// Files on POSIX systems: opening, reading, writing, sync, owner and rights,
+// and the path that a rename replaces.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "plattform.hpp"
+
+namespace plattform {
+
+namespace {
+
+void art_von(const struct stat& st, dateiinfo& info) {
+  info.da = true;
+  info.regulaer = S_ISREG(st.st_mode);
+  info.verzeichnis = S_ISDIR(st.st_mode);
+  info.groesse = static_cast<std::uint64_t>(st.st_size);
+  info.rechte = static_cast<unsigned>(st.st_mode) & 07777U;
+  info.geraet = static_cast<std::uint64_t>(st.st_dev);
+  info.knoten = static_cast<std::uint64_t>(st.st_ino);
+  info.kennung = true;
+  info.namen = static_cast<std::uint64_t>(st.st_nlink);
+  info.besitzer = static_cast<unsigned>(st.st_uid);
+  info.gruppe = static_cast<unsigned>(st.st_gid);
+}
+
+// The folder part of `pfad` into `ordner`: "." for a bare name, "/" for a
+// file in the root. 0 or ENAMETOOLONG.
+int ordner_von(const char* pfad, char (&ordner)[pfad_max]) {
+  const char* strich = std::strrchr(pfad, '/');
+  std::size_t n = 1;
+  if (strich == nullptr) {
+    ordner[0] = '.';
+  } else {
+    n = strich == pfad ? 1 : static_cast<std::size_t>(strich - pfad);
+    if (n >= sizeof ordner) {
+      return ENAMETOOLONG;
+    }
+    std::memcpy(ordner, pfad, n);
+  }
+  ordner[n] = '\0';
+  return 0;
+}
+
+}  // namespace
+
+std::FILE* datei_anlegen(const char* name) { return std::fopen(name, "w+b"); }
+
+void dateigrenze_als_fehler() {
+  struct sigaction vorher {};
+  if (sigaction(SIGXFSZ, nullptr, &vorher) == 0 &&
+      vorher.sa_handler == SIG_DFL) {
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+  }
+}
+
+dateiinfo info_von(griff g) {
+  dateiinfo info;
+  struct stat st {};
+  if (fstat(g, &st) == 0) {
+    art_von(st, info);
+  }
+  return info;
+}
+
+dateiinfo info_pfad(const char* name) {
+  dateiinfo info;
+  struct stat st {};
+  if (stat(name, &st) == 0) {
+    art_von(st, info);
+  }
+  return info;
+}
+
+const char* ersetzbarer_pfad(const char* name, char (&platz)[pfad_max]) {
+  struct stat st {};
+  if (lstat(name, &st) != 0 || !S_ISLNK(st.st_mode)) {
+    return name;
+  }
+  const std::size_t n = std::strlen(name);
+  if (n >= sizeof platz) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  std::memcpy(platz, name, n + 1);
+  char ziel[pfad_max];
+  // As many links as the kernel follows in one path.
+  for (int tiefe = 0; tiefe < 40; ++tiefe) {
+    const ssize_t laenge = readlink(platz, ziel, sizeof ziel - 1);
+    if (laenge < 0) {
+      return errno == EINVAL || errno == ENOENT ? platz : nullptr;
+    }
+    const auto z = static_cast<std::size_t>(laenge);
+    ziel[z] = '\0';
+    // A relative target counts from the folder of the link.
+    const char* strich = std::strrchr(platz, '/');
+    const std::size_t ordner =
+        ziel[0] == '/' || strich == nullptr
+            ? 0
+            : static_cast<std::size_t>(strich - platz) + 1;
+    if (ordner + z >= sizeof platz) {
+      errno = ENAMETOOLONG;
+      return nullptr;
+    }
+    std::memcpy(platz + ordner, ziel, z + 1);
+    if (lstat(platz, &st) != 0) {
+      return errno == ENOENT ? platz : nullptr;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      return platz;
+    }
+  }
+  errno = ELOOP;
+  return nullptr;
+}
+
+int schreibbar(const char* name) {
+  const int g = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (g == -1) {
+    return errno;
+  }
+  (void)close(g);
+  return 0;
+}
+
+int ordner_da(const char* pfad) {
+  if (std::strchr(pfad, '/') == nullptr) {
+    return 0;
+  }
+  char ordner[pfad_max];
+  if (const int nr = ordner_von(pfad, ordner)) {
+    return nr;
+  }
+  const dateiinfo info = info_pfad(ordner);
+  if (!info.da) {
+    return errno;
+  }
+  return info.verzeichnis ? 0 : ENOTDIR;
+}
+
+griff oeffnen_lesen(const char* name) {
+  const griff g = open(name, O_RDONLY | O_CLOEXEC);
+  if (g != -1 && info_von(g).verzeichnis) {
+    (void)close(g);
+    errno = EISDIR;
+    return -1;
+  }
+  return g;
+}
+
+griff oeffnen_schreiben(const char* name) {
+  return open(name, O_WRONLY | O_CLOEXEC);
+}
+
+long long lesen(griff g, void* puffer, std::size_t n) {
+  for (;;) {
+    const ssize_t r = read(g, puffer, n);
+    if (r >= 0 || errno != EINTR) {
+      return r;
+    }
+  }
+}
+
+int schreiben(griff g, const void* daten, std::size_t n) {
+  const char* p = static_cast<const char*>(daten);
+  while (n > 0) {
+    errno = 0;
+    const ssize_t r = write(g, p, n);
+    if (r < 0 && errno == EINTR) {
+      continue;
+    }
+    if (r <= 0) {
+      return errno != 0 ? errno : EIO;
+    }
+    p += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+int sichern(griff g) { return fsync(g) == 0 ? 0 : errno; }
+
+int schliessen(griff g) { return close(g) == 0 || errno == EINTR ? 0 : errno; }
+
+unsigned neue_rechte(unsigned gewollt) {
+  const unsigned maske = umask(0);
+  (void)umask(maske);
+  return gewollt & ~maske;
+}
+
+int besitzer_setzen(griff g, const dateiinfo& info) {
+  if (fchown(g, info.besitzer, info.gruppe) == 0) {
+    return 0;
+  }
+  const int nr = errno;
+  struct stat st {};
+  (void)fchown(g, static_cast<uid_t>(-1), info.gruppe);
+  if (fstat(g, &st) == 0 && st.st_uid == info.besitzer &&
+      st.st_gid == info.gruppe) {
+    return 0;
+  }
+  return nr;
+}
+
+int rechte_setzen(griff g, unsigned rechte) {
+  const mode_t modus = rechte;
+  return fchmod(g, modus) == 0 ? 0 : errno;
+}
+
+int eintrag_sichern(const char* pfad) {
+  char ordner[pfad_max];
+  if (const int nr = ordner_von(pfad, ordner)) {
+    return nr;
+  }
+  const int g = open(ordner, O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  if (g == -1) {
+    return errno;
+  }
+  const int fehler = fsync(g) == 0 || errno == EINVAL ? 0 : errno;
+  (void)close(g);
+  return fehler;
+}
+
+}  // namespace plattform

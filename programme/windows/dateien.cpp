@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+// Files on Windows, through the C runtime's handles: opening, reading,
+// writing, sync, and the file identity that the system keeps apart.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "fenster.hpp"
+#include "plattform.hpp"
+
+namespace plattform {
+
+namespace {
+
+void kennung_von(HANDLE h, dateiinfo& info) {
+  BY_HANDLE_FILE_INFORMATION b{};
+  if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &b) != 0) {
+    info.geraet = b.dwVolumeSerialNumber;
+    info.knoten = (std::uint64_t{b.nFileIndexHigh} << 32U) | b.nFileIndexLow;
+    info.kennung = true;
+    info.namen = b.nNumberOfLinks;
+  }
+}
+
+void art_von(const struct _stat64& st, dateiinfo& info) {
+  info.da = true;
+  info.regulaer = (st.st_mode & _S_IFMT) == _S_IFREG;
+  info.verzeichnis = (st.st_mode & _S_IFMT) == _S_IFDIR;
+  info.groesse = static_cast<std::uint64_t>(st.st_size);
+  info.rechte = static_cast<unsigned>(st.st_mode) & 0777U;
+}
+
+// A byte count for the CRT's read and write, which take an unsigned int: at
+// most 1 GiB at a time. A template, as size_t is that same type on 32 bits.
+template <typename T>
+constexpr unsigned crt_anzahl(T n) {
+  return static_cast<unsigned>(n < T{0x40000000U} ? n : T{0x40000000U});
+}
+
+}  // namespace
+
+int win_errno() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return EEXIST;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_BUSY:
+      return EBUSY;
+    default:
+      return EIO;
+  }
+}
+
+std::FILE* datei_anlegen(const char* name) {
+  std::FILE* datei = std::fopen(name, "w+b");
+  struct _stat64 info {};
+  if (datei == nullptr && errno == EACCES && _stat64(name, &info) == 0 &&
+      (info.st_mode & _S_IFDIR) != 0) {
+    errno = EISDIR;
+  }
+  return datei;
+}
+
+// Windows has no file-size limit.
+void dateigrenze_als_fehler() {}
+
+dateiinfo info_von(griff g) {
+  dateiinfo info;
+  struct _stat64 st {};
+  if (_fstat64(g, &st) == 0) {
+    art_von(st, info);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
+    kennung_von(reinterpret_cast<HANDLE>(_get_osfhandle(g)), info);
+  }
+  return info;
+}
+
+dateiinfo info_pfad(const char* name) {
+  dateiinfo info;
+  struct _stat64 st {};
+  if (_stat64(name, &st) == 0) {
+    art_von(st, info);
+    HANDLE h = CreateFileA(
+        name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      kennung_von(h, info);
+      CloseHandle(h);
+    }
+  }
+  return info;
+}
+
+// A rename replaces the name itself: no symbolic links are followed.
+const char* ersetzbarer_pfad(const char* name, char (& /*platz*/)[pfad_max]) {
+  return name;
+}
+
+int schreibbar(const char* name) {
+  const int g = _open(name, _O_WRONLY | _O_BINARY);
+  if (g == -1) {
+    return errno;
+  }
+  (void)_close(g);
+  return 0;
+}
+
+int ordner_da(const char* pfad) {
+  char ordner[pfad_max];
+  const char* strich = letzter_strich(pfad);
+  if (strich == nullptr) {
+    return 0;
+  }
+  const std::size_t n =
+      strich == pfad ? 1 : static_cast<std::size_t>(strich - pfad);
+  if (n >= sizeof ordner) {
+    return ENAMETOOLONG;
+  }
+  std::memcpy(ordner, pfad, n);
+  ordner[n] = '\0';
+  const dateiinfo info = info_pfad(ordner);
+  if (!info.da) {
+    return errno;
+  }
+  return info.verzeichnis ? 0 : ENOTDIR;
+}
+
+griff oeffnen_lesen(const char* name) {
+  const griff g = _open(name, _O_RDONLY | _O_BINARY);
+  if (g == -1 && errno == EACCES && info_pfad(name).verzeichnis) {
+    errno = EISDIR;
+  } else if (g == -1 && errno == ENOENT && ordner_da(name) == ENOTDIR) {
+    errno = ENOTDIR;
+  }
+  return g;
+}
+
+griff oeffnen_schreiben(const char* name) {
+  return _open(name, _O_WRONLY | _O_BINARY);
+}
+
+long long lesen(griff g, void* puffer, std::size_t n) {
+  for (;;) {
+    const int r = _read(g, puffer, crt_anzahl(n));
+    if (r >= 0 || errno != EINTR) {
+      return r;
+    }
+  }
+}
+
+int schreiben(griff g, const void* daten, std::size_t n) {
+  const char* p = static_cast<const char*>(daten);
+  while (n > 0) {
+    errno = 0;
+    const int r = _write(g, p, crt_anzahl(n));
+    if (r < 0 && errno == EINTR) {
+      continue;
+    }
+    if (r <= 0) {
+      // A pipe without reader reports an invalid argument on Windows.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
+      if (errno == EINVAL && GetFileType(reinterpret_cast<HANDLE>(
+                                 _get_osfhandle(g))) == FILE_TYPE_PIPE) {
+        return EPIPE;
+      }
+      return errno != 0 ? errno : EIO;
+    }
+    p += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+int sichern(griff g) { return _commit(g) == 0 ? 0 : errno; }
+
+int schliessen(griff g) { return _close(g) == 0 ? 0 : errno; }
+
+// Windows has no umask.
+unsigned neue_rechte(unsigned gewollt) { return gewollt; }
+
+// Windows keeps its own owner, group and attributes.
+int besitzer_setzen(griff /*g*/, const dateiinfo& /*info*/) { return 0; }
+
+int rechte_setzen(griff /*g*/, unsigned /*rechte*/) { return 0; }
+
+// MoveFileEx writes the move through already.
+int eintrag_sichern(const char* /*pfad*/) { return 0; }
+
+}  // namespace plattform
