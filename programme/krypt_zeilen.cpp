@@ -110,8 +110,8 @@ std::size_t ganze_zeilen(const pwd_schluessel& schluessel, char* b,
 }  // namespace
 
 int zeilen_wandeln(const pwd_schluessel& schluessel, griff ein,
-                    std::string_view ein_name, const ausgabe& aus,
-                    std::string_view aus_name) {
+                   std::string_view ein_name, const ausgabe& aus,
+                   std::string_view aus_name) {
   char* const b = zeilen_puffer.data();
   constexpr std::size_t platz = zeilen_puffer.size();
   zeilenstand z;
@@ -162,6 +162,5 @@ int zeilen_wandeln(const pwd_schluessel& schluessel, griff ein,
     anzeige.weiter(gelesen);
   }
 }
-
 
 }  // namespace krypt

@@ -188,8 +188,8 @@ enum class frage { gelesen, kein_terminal, fehler };
 // reads one line with the echo turned off, restoring the terminal's settings
 // afterwards and on a signal. Keeps at most `platz` bytes of the line in
 // `puffer`; `laenge` gets the length of the whole line, without its end.
-frage passwort_fragen(const char* aufforderung, char* puffer,
-                      std::size_t platz, std::size_t& laenge);
+frage passwort_fragen(const char* aufforderung, char* puffer, std::size_t platz,
+                      std::size_t& laenge);
 
 // --- Threads and processors (faeden.cpp) ----------------------------------
 

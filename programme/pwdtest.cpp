@@ -256,8 +256,7 @@ befehl argumente_lesen(int argc, char** argv,
                        std::initializer_list<einstellung*> alle, kanal& konsole,
                        kanal& fehler) {
   lesestand l{alle, {konsole, fehler}};
-  const befehl b =
-      befehlszeile::durchgehen(argc, argv, argument_nehmen, &l);
+  const befehl b = befehlszeile::durchgehen(argc, argv, argument_nehmen, &l);
   return b == befehl::lauf ? werte_pruefen(alle, l.k) : b;
 }
 

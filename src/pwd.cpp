@@ -147,7 +147,6 @@ void schluessel(const char* kopf, std::size_t n, const char* schwanz,
   umgekehrt_kopieren(schluessel_text + n, schwanz, m);
 }
 
-
 // How far the pattern must reach for t bytes from pattern position `start`.
 std::size_t reichweite(std::size_t l, std::size_t start, std::size_t t) {
   const std::size_t ganz =

@@ -7,13 +7,13 @@
 #   python     tests/verbraucher/python_ctypes.py on the shared library
 #   wine       c99.c built with the cross C compiler CC against pwd.dll,
 #              run under EMULATOR
+#   unterprojekt  the project in tests/unterprojekt, which adds this one
+#              with add_subdirectory: it builds and runs with the public
+#              headers, and fails to find each internal one
 # Called by CTest with QUELLE, BAU, ARBEIT, GETEILT and what the kind needs:
 # CXX, GENERATOR and FLAGS (cmake), CC (c99, pkgconfig, wine), PYTHON
 # (python), EMULATOR (wine).
 file(REMOVE_RECURSE ${ARBEIT})
-set(praefix ${ARBEIT}/praefix)
-set(programm ${ARBEIT}/c99${CMAKE_EXECUTABLE_SUFFIX})
-set(c_schalter -std=c99 -pedantic -Wall -Werror)
 
 function(ausfuehren)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE ergebnis)
@@ -21,6 +21,39 @@ function(ausfuehren)
     message(FATAL_ERROR "gescheitert (${ergebnis}): ${ARGN}")
   endif()
 endfunction()
+
+if(ART STREQUAL "unterprojekt")
+  # The headers of src/ and programme/ that a caller must not reach.
+  file(GLOB innen RELATIVE ${QUELLE}/src ${QUELLE}/src/*.hpp)
+  file(GLOB programme RELATIVE ${QUELLE}/programme ${QUELLE}/programme/*.hpp)
+  list(APPEND innen ${programme})
+  list(JOIN innen "," innen_liste)
+  ausfuehren(
+    ${CMAKE_COMMAND} -S ${QUELLE}/tests/unterprojekt -B ${ARBEIT} -G
+    ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX} -DPWD_QUELLE=${QUELLE}
+    -DPWD_INNEN=${innen_liste})
+  ausfuehren(${CMAKE_COMMAND} --build ${ARBEIT} --target aussen)
+  ausfuehren(${ARBEIT}/aussen)
+  foreach(kopf ${innen})
+    string(MAKE_C_IDENTIFIER ${kopf} name)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} --build ${ARBEIT} --target innen_${name}
+      RESULT_VARIABLE ergebnis OUTPUT_VARIABLE ausgabe ERROR_VARIABLE ausgabe)
+    if(ergebnis EQUAL 0)
+      message(FATAL_ERROR "erreichbar, obwohl innen: ${kopf}")
+    endif()
+    string(FIND "${ausgabe}" "${kopf}" stelle)
+    if(stelle EQUAL -1 OR NOT ausgabe MATCHES "No such file|not found")
+      message(FATAL_ERROR "aus anderem Grund gescheitert: ${kopf}\n${ausgabe}")
+    endif()
+    message(STATUS "nicht erreichbar: ${kopf}")
+  endforeach()
+  return()
+endif()
+set(praefix ${ARBEIT}/praefix)
+set(programm ${ARBEIT}/c99${CMAKE_EXECUTABLE_SUFFIX})
+set(c_schalter -std=c99 -pedantic -Wall -Werror)
+
 
 ausfuehren(${CMAKE_COMMAND} --install ${BAU} --prefix ${praefix})
 # The library lies in lib/ or, on a multiarch system, below it.

@@ -142,8 +142,8 @@ int zwischendatei_umbenennen(const char* ziel) {
   return fehler;
 }
 
-frage passwort_fragen(const char* aufforderung, char* puffer,
-                      std::size_t platz, std::size_t& laenge) {
+frage passwort_fragen(const char* aufforderung, char* puffer, std::size_t platz,
+                      std::size_t& laenge) {
   laenge = 0;
   const int t = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (t == -1) {

@@ -120,7 +120,7 @@ dateiinfo info_pfad(const char* name) {
 }
 
 // A rename replaces the name itself: no symbolic links are followed.
-const char* ersetzbarer_pfad(const char* name, char (& /*platz*/)[pfad_max]) {
+const char* ersetzbarer_pfad(const char* name, char (&/*platz*/)[pfad_max]) {
   return name;
 }
 

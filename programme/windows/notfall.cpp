@@ -135,8 +135,8 @@ int zwischendatei_umbenennen(const char* ziel) {
   return fehler;
 }
 
-frage passwort_fragen(const char* aufforderung, char* puffer,
-                      std::size_t platz, std::size_t& laenge) {
+frage passwort_fragen(const char* aufforderung, char* puffer, std::size_t platz,
+                      std::size_t& laenge) {
   laenge = 0;
   HANDLE ein = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
