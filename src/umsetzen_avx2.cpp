@@ -456,8 +456,8 @@ void lang(const unsigned char* muster, std::size_t l, std::size_t start,
     // A stream changed in pieces goes on behind this one: the first lines
     // of the next piece are asked for now, so that it need not wait for
     // them while the processor's own prefetching starts again on a new
-    // page. A prefetch never faults, and the addresses are never read;
-    // more than two lines cost more than they gained.
+    // page. A prefetch never faults, and the addresses are never read.
+    // Two lines, as more cost more than they gained (docs/messungen.md).
     const std::uintptr_t danach = reinterpret_cast<std::uintptr_t>(ein) + t;
     for (std::uintptr_t z = danach; z < danach + 2 * block_laenge;
          z += block_laenge) {

@@ -23,19 +23,23 @@ extern "C" void* faden_einstieg(void* f) {
 
 }  // namespace
 
-unsigned prozessoren() {
+// Linux tells the processors that the process may run on; elsewhere the
+// count of those online stands for them.
 #if defined(__linux__)
+unsigned prozessoren() {
   cpu_set_t menge{};
   if (sched_getaffinity(0, sizeof menge, &menge) != 0) {
     return 1;
   }
   const int n = CPU_COUNT(&menge);
   return n > 0 ? static_cast<unsigned>(n) : 1;
+}
 #else
+unsigned prozessoren() {
   const long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<unsigned>(n) : 1;
-#endif
 }
+#endif
 
 bool faden_starten(faden& f, void (*lauf)(void*), void* arg) {
   f.lauf = lauf;
