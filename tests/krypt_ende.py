@@ -288,6 +288,8 @@ FAELLE = [
          danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o604}),
     Fall("ausgabe_geraet", args=[b"-o", b"/dev/null", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_GERAET),
+    Fall("geraet_ein_und_aus", args=[b"-o", b"/dev/null", b"/dev/null"], env=pw(TULPE),
+         nur_posix=NUR_POSIX_GERAET),
 
     # Password sources.
     Fall("passwortdatei_lf", args=[b"--passwort-datei=p", b"a.bin"], env=pw(b"falsch"),
