@@ -103,7 +103,6 @@ test("known-answer vectors through every form", () => {
 test("random cases against the model", (t) => {
   const saat = process.env.PWD_SAAT ? Number(process.env.PWD_SAAT) : Date.now() % 2 ** 31;
   t.diagnostic(`Saat ${saat} (wiederholen mit PWD_SAAT=${saat})`);
-  console.log(`# Saat ${saat} (wiederholen mit PWD_SAAT=${saat})`);
   const z = zufall(saat);
   const faelle = [];
   for (let i = 0; i < 300; ++i) {
