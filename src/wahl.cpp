@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The one place that picks the path of the key schedule and of the
 // transform: the vector path where it was built and the processor has it,
-// else the portable one. A test build can keep the portable path and learn
+// else the portable one. A WebAssembly build with SIMD128 takes its vector
+// transform always. A test build can keep the portable path and learn
 // which path ran.
 #include <cstddef>
 
@@ -121,8 +122,14 @@ void umsetzen(const unsigned char* muster, std::size_t l, std::size_t start,
     return;
   }
 #endif
+#if defined(PWD_MIT_SIMD128)
+  // WebAssembly: a module with SIMD128 runs only where the engine has it.
+  melden(true);
+  umsetzen_simd128(muster, l, start, ein, aus, t);
+#else
   melden(false);
   umsetzen_schlicht(muster, l, start, ein, aus, t);
+#endif
 }
 
 }  // namespace pwd_innen
