@@ -203,7 +203,7 @@
     if (dieser.abgebrochen) {
       fortschritt.value = 0;
       fortschrittText.textContent = "";
-      melden(dateimeldung, "Abgebrochen. Es wurde nichts gespeichert.");
+      melden(dateimeldung, `Abgebrochen nach ${mib(stelle)} von ${mib(f.size)}. Es wurde nichts gespeichert.`);
       return;
     }
     const sekunden = (performance.now() - anfang) / 1000;

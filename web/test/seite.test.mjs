@@ -243,11 +243,31 @@ test("a file chosen in the picker, and its name for the download", async () => {
 
 test("Abbrechen stops a run, and nothing is offered", async () => {
   await feld("Passwort").fill("tulpen");
-  await ablegen(path.join(arbeit, "gross.bin"), "abbrechen");
-  await page.getByText("Abgebrochen. Es wurde nichts gespeichert.").waitFor({ timeout: 30000 });
-  assert.ok(await page.locator("#herunterladen").isHidden());
-  assert.ok(await knopf("Abbrechen").isDisabled());
-  assert.equal(await page.locator("#fortschritt").evaluate((p) => p.value), 0);
+  // Abbrechen pressed as soon as the first pieces are done, and once at
+  // the start, before any piece.
+  for (const wann of ["mitten", "sofort"]) {
+    await page.evaluate((wann) => {
+      const p = document.getElementById("fortschritt");
+      const knopf = document.getElementById("abbrechen");
+      const warten = () => {
+        if (p.value > 0 && p.value < 1) knopf.click();
+        else setTimeout(warten, 0);
+      };
+      if (wann === "mitten") setTimeout(warten, 0);
+    }, wann);
+    await ablegen(path.join(arbeit, "gross.bin"), wann === "sofort" ? "abbrechen" : "");
+    const meldung = page.getByText(/^Abgebrochen nach .* von 64 MiB\. Es wurde nichts gespeichert\.$/);
+    await meldung.waitFor({ timeout: 30000 });
+    const mib = Number((await meldung.textContent()).match(/nach ([\d,]+) MiB/)[1].replace(",", "."));
+    if (wann === "sofort") {
+      assert.equal(mib, 0);
+    } else {
+      assert.ok(mib > 0 && mib < 64, `abgebrochen nach ${mib} MiB`);
+    }
+    assert.ok(await page.locator("#herunterladen").isHidden());
+    assert.ok(await knopf("Abbrechen").isDisabled());
+    assert.equal(await page.locator("#fortschritt").evaluate((p) => p.value), 0);
+  }
   // The next run goes through as before.
   const datei = path.join(arbeit, "klein.bin");
   writeFileSync(datei, Buffer.from([0, 1, 2, 250, 251, 252]));
