@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   }
   // Keeps the work from being dropped: a byte of the result is printed.
   if (std::printf("%.3f GB/s (Byte %d)\n", static_cast<double>(n) / beste / 1e9,
-                  static_cast<int>(static_cast<unsigned char>(daten[n / 2]))) < 0 ||
+                  static_cast<int>(static_cast<unsigned char>(daten[n / 2]))) <
+          0 ||
       std::fflush(stdout) != 0) {
     return 1;
   }

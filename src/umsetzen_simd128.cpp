@@ -24,8 +24,8 @@ void stueck(const unsigned char* m, const char* ein, char* aus, std::size_t n) {
   unsigned char s[block_laenge] = {};
   std::memcpy(s, ein, n);
   for (std::size_t k = 0; k < block_laenge; k += vektor) {
-    wasm_v128_store(s + k, wasm_v128_xor(wasm_v128_load(s + k),
-                                         wasm_v128_load(m + k)));
+    wasm_v128_store(
+        s + k, wasm_v128_xor(wasm_v128_load(s + k), wasm_v128_load(m + k)));
   }
   std::memcpy(aus, s, n);
 }
