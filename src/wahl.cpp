@@ -93,6 +93,18 @@ bool breit() {
 }
 #endif
 
+#if defined(PWD_MIT_SIMD128)
+// WebAssembly: a module with SIMD128 runs only where the engine has it, so
+// its vector path is always there; a test build can still switch it off.
+bool simd128() {
+#if defined(PWD_FEHLER_NAHT)
+  return pwd_naht_breit();
+#else
+  return true;
+#endif
+}
+#endif
+
 // Tells a test build which path a transform takes.
 void melden([[maybe_unused]] bool vektor) {
 #if defined(PWD_FEHLER_NAHT)
@@ -123,13 +135,14 @@ void umsetzen(const unsigned char* muster, std::size_t l, std::size_t start,
   }
 #endif
 #if defined(PWD_MIT_SIMD128)
-  // WebAssembly: a module with SIMD128 runs only where the engine has it.
-  melden(true);
-  umsetzen_simd128(muster, l, start, ein, aus, t);
-#else
+  if (simd128()) {
+    melden(true);
+    umsetzen_simd128(muster, l, start, ein, aus, t);
+    return;
+  }
+#endif
   melden(false);
   umsetzen_schlicht(muster, l, start, ein, aus, t);
-#endif
 }
 
 }  // namespace pwd_innen

@@ -94,6 +94,9 @@ bool hat_avx2() {
 #if (defined(__x86_64__) || defined(__i386__)) && \
     (defined(__GNUC__) || defined(__clang__))
   return static_cast<bool>(__builtin_cpu_supports("avx2"));
+#elif defined(__wasm__) && defined(PWD_MIT_SIMD128)
+  // WebAssembly built with SIMD128 has its vector path everywhere it runs.
+  return true;
 #else
   return false;
 #endif
