@@ -12,7 +12,6 @@ import base64
 import json
 import pathlib
 import re
-import shutil
 import sys
 
 KOPF = "// SPDX-License-Identifier: MIT\n// Written by the build from pwd.wasm: do not edit.\n"

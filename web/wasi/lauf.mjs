@@ -18,5 +18,5 @@ const wasi = new WASI({
   returnOnExit: true,
 });
 const modul = await WebAssembly.compile(readFileSync(programm));
-const instanz = await WebAssembly.instantiate(modul, wasi.getImportObject());
+const instanz = await WebAssembly.instantiate(modul, { wasi_snapshot_preview1: wasi.wasiImport });
 process.exitCode = wasi.start(instanz);
