@@ -12,6 +12,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createHash, randomBytes } from "node:crypto";
+import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -287,6 +288,56 @@ test("readable on a phone", async () => {
   const schrift = await p.evaluate(() => parseFloat(getComputedStyle(document.body).fontSize));
   assert.ok(schrift >= 16, `Schrift ${schrift}px`);
   await handy.close();
+});
+
+// The same folder from a static web server on the loopback address, and
+// the package's ES module imported by a page of that server.
+test("from a static web server too, and the ES module in the browser", async (t) => {
+  const bau = path.dirname(path.dirname(process.env.PWD_SEITE));
+  const arten = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+  const server = createServer((anfrage, antwort) => {
+    const pfad = path.normalize(decodeURIComponent(new URL(anfrage.url, "http://x").pathname));
+    const datei = path.join(bau, pfad);
+    if (!datei.startsWith(bau + path.sep) || !/^\/(web|js)\/[\w.]+$/.test(pfad)) {
+      antwort.writeHead(404).end();
+      return;
+    }
+    try {
+      const inhalt = readFileSync(datei);
+      antwort.writeHead(200, { "content-type": arten[path.extname(datei)] ?? "application/octet-stream" });
+      antwort.end(inhalt);
+    } catch {
+      antwort.writeHead(404).end();
+    }
+  });
+  await new Promise((fertig) => server.listen(0, "127.0.0.1", fertig));
+  t.after(() => server.close());
+  const adresse = `http://127.0.0.1:${server.address().port}`;
+  const k = await browser.newContext();
+  t.after(() => k.close());
+  const p = await k.newPage();
+  const probleme = [];
+  p.on("pageerror", (e) => probleme.push(e.message));
+  await p.goto(`${adresse}/web/index.html`);
+  await p.waitForSelector("body[data-bereit=ja]");
+  await p.getByLabel("Text", { exact: true }).fill("Hallo Welt!");
+  await p.getByLabel("Passwort", { exact: true }).fill("tulpen");
+  await p.getByRole("button", { name: "Umwandeln" }).click();
+  assert.equal(await p.getByLabel("Ergebnis", { exact: true }).inputValue(), "Fdibj3Y`iz$");
+  const modul = await p.evaluate(async (url) => {
+    const m = await import(url);
+    await m.bereit();
+    const key = m.legen("tulpen");
+    return [
+      Array.from(m.pwd("tulpen", "Hallo Welt!")),
+      Array.from(key.anwenden("Welt!", 6n)),
+      await Promise.resolve().then(() => m.pwdBytes("x".repeat(256), "a")).catch((e) => e.name),
+    ];
+  }, `${adresse}/js/pwd.js`);
+  assert.deepEqual(modul[0], [...Buffer.from("Fdibj3Y`iz$")]);
+  assert.deepEqual(modul[1], [...Buffer.from("Y`iz$")]);
+  assert.equal(modul[2], "RangeError");
+  assert.deepEqual(probleme, []);
 });
 
 test("no request left the page, and the policy blocks any", async () => {
