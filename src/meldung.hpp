@@ -8,12 +8,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace meldung {
 
-// The German reason for an errno value.
-inline std::string_view grund(int nr) {
+// The German reason for the common errno values; null for the others.
+inline const char* deutscher_grund(int nr) {
   switch (nr) {
     case EACCES:
       return "Zugriff verweigert";
@@ -27,15 +28,22 @@ inline std::string_view grund(int nr) {
       return "Datei oder Verzeichnis nicht gefunden";
     case ENOSPC:
       return "kein Platz mehr auf dem Datentraeger";
+#if defined(EDQUOT)
+    case EDQUOT:
+      return "Kontingent des Datentraegers ueberschritten";
+#endif
     case EROFS:
       return "Dateisystem nur lesbar";
     case EFBIG:
       return "Datei zu gross";
     case ENAMETOOLONG:
       return "Dateiname zu lang";
+    case ELOOP:
+      return "zu viele Ebenen symbolischer Verweise";
     case EMFILE:
+      return "zu viele offene Dateien im Prozess";
     case ENFILE:
-      return "zu viele offene Dateien";
+      return "zu viele offene Dateien im System";
     case EBADF:
       return "Datei nicht geoeffnet";
     case ENOMEM:
@@ -46,8 +54,28 @@ inline std::string_view grund(int nr) {
       return "Ressource voruebergehend nicht verfuegbar";
     case EINVAL:
       return "ungueltiges Argument";
-    default:
+    case EIO:
       return "Ein-/Ausgabefehler";
+    case EBUSY:
+      return "Geraet oder Ressource belegt";
+    case ENXIO:
+      return "kein solches Geraet oder keine solche Adresse";
+    case ENODEV:
+      return "kein solches Geraet";
+    case ETXTBSY:
+      return "Programmdatei wird gerade ausgefuehrt";
+    case EINTR:
+      return "unterbrochen";
+    case EEXIST:
+      return "Datei existiert bereits";
+    case EXDEV:
+      return "Verweis ueber Dateisysteme hinweg";
+    case ESPIPE:
+      return "nicht positionierbar";
+    case EOVERFLOW:
+      return "Wert zu gross fuer den Datentyp";
+    default:
+      return nullptr;
   }
 }
 
@@ -62,6 +90,37 @@ struct zahl {
   }
   std::array<char, 24> ziffern{};
   char* ende;
+};
+
+// The reason for an errno value: the German text for the common ones, the
+// system's own text with the number for the rest, so that no reason is
+// ever a wrong one.
+struct grund {
+  explicit grund(int nr) {
+    if (const char* deutsch = deutscher_grund(nr)) {
+      dazu(deutsch);
+      return;
+    }
+    const char* system = std::strerror(nr);  // NOLINT(concurrency-mt-unsafe)
+    dazu(system != nullptr ? system : "unbekannter Fehler");
+    dazu(" (Fehler ");
+    const zahl z(static_cast<unsigned long long>(nr < 0 ? -nr : nr));
+    dazu(nr < 0 ? "-" : "");
+    dazu(z.text());
+    dazu(")");
+  }
+  void dazu(std::string_view s) {
+    const std::size_t n =
+        s.size() < platz.size() - laenge ? s.size() : platz.size() - laenge;
+    std::memcpy(platz.data() + laenge, s.data(), n);
+    laenge += n;
+  }
+  [[nodiscard]] std::string_view text() const { return {platz.data(), laenge}; }
+  // A part of a message, for the whole expression that names it.
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  operator std::string_view() const { return text(); }
+  std::array<char, 256> platz{};
+  std::size_t laenge = 0;
 };
 
 // An argument as it may be shown in a diagnostic: printable ASCII as it is,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Everything the driver needs from the operating system, in one place. The
-// driver writes its CR LF line ends itself, so every stream it uses is opened
-// in binary mode and the bytes are the same on every platform.
+// driver writes its line ends itself, so every stream it uses is opened in
+// binary mode and the bytes are those the driver chose on every platform.
 #ifndef PWD_PLATTFORM_HPP
 #define PWD_PLATTFORM_HPP
 
@@ -103,6 +103,14 @@ namespace plattform {
 // A file handle of the C runtime (a descriptor); -1 is none.
 using griff = int;
 
+// How the system ends a line of text on the console: the programs' help and
+// diagnostics end theirs so.
+#if defined(_WIN32)
+inline constexpr char zeilenende[] = "\r\n";
+#else
+inline constexpr char zeilenende[] = "\n";
+#endif
+
 // Puts standard input, output and error into binary mode. False on failure.
 inline bool binaer_stdio() {
 #if defined(_WIN32)
@@ -131,8 +139,15 @@ struct dateiinfo {
   unsigned rechte = 0;
   std::uint64_t geraet = 0;
   std::uint64_t knoten = 0;
-  bool kennung = false;  // geraet and knoten are known
+  bool kennung = false;     // geraet and knoten are known
+  std::uint64_t namen = 1;  // hard links: names of the file
+  unsigned besitzer = 0;    // owner and group; 0 on Windows
+  unsigned gruppe = 0;
 };
+
+// The longest path that pwdkrypt builds (a temporary name, a link's target
+// joined to its folder): more than any PATH_MAX of the systems it runs on.
+constexpr std::size_t pfad_max = 4200;
 
 inline bool dieselbe(const dateiinfo& a, const dateiinfo& b) {
   return a.kennung && b.kennung && a.geraet == b.geraet && a.knoten == b.knoten;
@@ -145,6 +160,7 @@ inline void kennung_von(HANDLE h, dateiinfo& info) {
     info.geraet = b.dwVolumeSerialNumber;
     info.knoten = (std::uint64_t{b.nFileIndexHigh} << 32U) | b.nFileIndexLow;
     info.kennung = true;
+    info.namen = b.nNumberOfLinks;
   }
 }
 
@@ -171,6 +187,22 @@ inline int win_errno() {
       return ENOSPC;
     case ERROR_WRITE_PROTECT:
       return EROFS;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return EEXIST;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_BUSY:
+      return EBUSY;
     default:
       return EIO;
   }
@@ -185,6 +217,9 @@ inline void art_von(const struct stat& st, dateiinfo& info) {
   info.geraet = static_cast<std::uint64_t>(st.st_dev);
   info.knoten = static_cast<std::uint64_t>(st.st_ino);
   info.kennung = true;
+  info.namen = static_cast<std::uint64_t>(st.st_nlink);
+  info.besitzer = static_cast<unsigned>(st.st_uid);
+  info.gruppe = static_cast<unsigned>(st.st_gid);
 }
 #endif
 
@@ -232,9 +267,11 @@ inline dateiinfo info_pfad(const char* name) {
   return info;
 }
 
-// The path that a rename must replace for `name`: the file a symbolic link
-// points to, or `name` itself. Null when the link leads nowhere.
-inline const char* ersetzbarer_pfad(const char* name, char (&platz)[4200]) {
+// The path that a rename must replace for `name`: the file that a chain of
+// symbolic links ends in, which need not exist yet (a dangling link names
+// the file to create, as a shell redirection would), or `name` itself. Null
+// with errno set when the chain is too long (ELOOP) or a path too long.
+inline const char* ersetzbarer_pfad(const char* name, char (&platz)[pfad_max]) {
 #if defined(_WIN32)
   (void)platz;
   return name;
@@ -243,9 +280,117 @@ inline const char* ersetzbarer_pfad(const char* name, char (&platz)[4200]) {
   if (lstat(name, &st) != 0 || !S_ISLNK(st.st_mode)) {
     return name;
   }
-  static_assert(sizeof platz > PATH_MAX);
-  return realpath(name, platz);
+  const std::size_t n = std::strlen(name);
+  if (n >= sizeof platz) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  std::memcpy(platz, name, n + 1);
+  char ziel[pfad_max];
+  // As many links as the kernel follows in one path.
+  for (int tiefe = 0; tiefe < 40; ++tiefe) {
+    const ssize_t laenge = readlink(platz, ziel, sizeof ziel - 1);
+    if (laenge < 0) {
+      return errno == EINVAL || errno == ENOENT ? platz : nullptr;
+    }
+    const auto z = static_cast<std::size_t>(laenge);
+    ziel[z] = '\0';
+    // A relative target counts from the folder of the link.
+    const char* strich = std::strrchr(platz, '/');
+    const std::size_t ordner =
+        ziel[0] == '/' || strich == nullptr
+            ? 0
+            : static_cast<std::size_t>(strich - platz) + 1;
+    if (ordner + z >= sizeof platz) {
+      errno = ENAMETOOLONG;
+      return nullptr;
+    }
+    std::memcpy(platz + ordner, ziel, z + 1);
+    if (lstat(platz, &st) != 0) {
+      return errno == ENOENT ? platz : nullptr;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      return platz;
+    }
+  }
+  errno = ELOOP;
+  return nullptr;
 #endif
+}
+
+// Which standard stream a path names, as /dev/stdin, /dev/stdout,
+// /dev/stderr, /dev/fd/N or /proc/self/fd/N do for N of 0 to 2: its
+// number, or -1 for any other path. Windows has no such names.
+inline griff standardkanal(const char* name) {
+#if defined(_WIN32)
+  (void)name;
+  return -1;
+#else
+  constexpr std::array<const char*, 3> namen{"/dev/stdin", "/dev/stdout",
+                                             "/dev/stderr"};
+  for (std::size_t i = 0; i < namen.size(); ++i) {
+    if (std::strcmp(name, namen[i]) == 0) {
+      return static_cast<griff>(i);
+    }
+  }
+  for (const char* vorn : {"/dev/fd/", "/proc/self/fd/"}) {
+    const std::size_t n = std::strlen(vorn);
+    if (std::strncmp(name, vorn, n) == 0 && name[n] >= '0' && name[n] <= '2' &&
+        name[n + 1] == '\0') {
+      return name[n] - '0';
+    }
+  }
+  return -1;
+#endif
+}
+
+// Whether the caller may write the existing file `name`, tried as a shell
+// redirection would open it, but without truncating it or waiting for a
+// reader. 0 or errno.
+inline int schreibbar(const char* name) {
+#if defined(_WIN32)
+  const int g = _open(name, _O_WRONLY | _O_BINARY);
+  if (g == -1) {
+    return errno;
+  }
+  (void)_close(g);
+  return 0;
+#else
+  const int g = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (g == -1) {
+    return errno;
+  }
+  (void)close(g);
+  return 0;
+#endif
+}
+
+// Whether the folder that would hold `pfad` exists: 0, or errno (ENOENT,
+// ENOTDIR, ...).
+inline int ordner_da(const char* pfad) {
+  char ordner[pfad_max];
+  const char* strich = std::strrchr(pfad, '/');
+#if defined(_WIN32)
+  const char* rueck = std::strrchr(pfad, '\\');
+  if (rueck != nullptr && (strich == nullptr || rueck > strich)) {
+    strich = rueck;
+  }
+#endif
+  if (strich == nullptr) {
+    return 0;
+  }
+  const std::size_t n =
+      strich == pfad ? 1 : static_cast<std::size_t>(strich - pfad);
+  if (n >= sizeof ordner) {
+    return ENAMETOOLONG;
+  }
+  std::memcpy(ordner, pfad, n);
+  ordner[n] = '\0';
+  const dateiinfo info = info_pfad(ordner);
+  if (!info.da) {
+    return errno;
+  }
+  return info.verzeichnis ? 0 : ENOTDIR;
 }
 
 // Opens a file for reading. -1 on failure, with errno set; a directory gives
@@ -255,6 +400,8 @@ inline griff oeffnen_lesen(const char* name) {
   const griff g = _open(name, _O_RDONLY | _O_BINARY);
   if (g == -1 && errno == EACCES && info_pfad(name).verzeichnis) {
     errno = EISDIR;
+  } else if (g == -1 && errno == ENOENT && ordner_da(name) == ENOTDIR) {
+    errno = ENOTDIR;
   }
   return g;
 #else
@@ -349,14 +496,38 @@ inline int schliessen(griff g) {
 #endif
 }
 
-// The permission bits a newly created file gets: 0666 less the umask.
-inline unsigned neue_rechte() {
+// The permission bits a newly created file gets when it asks for
+// `gewollt`: those less the umask.
+inline unsigned neue_rechte(unsigned gewollt = 0666U) {
 #if defined(_WIN32)
-  return 0666U;
+  return gewollt;
 #else
   const unsigned maske = umask(0);
   (void)umask(maske);
-  return 0666U & ~maske;
+  return gewollt & ~maske;
+#endif
+}
+
+// Gives an open file the owner and group of `info`, as far as the process
+// may: as root both, otherwise a group it belongs to. 0 when both are as in
+// `info`, or the errno that kept them from it. Windows keeps its own.
+inline int besitzer_setzen(griff g, const dateiinfo& info) {
+#if defined(_WIN32)
+  (void)g;
+  (void)info;
+  return 0;
+#else
+  if (fchown(g, info.besitzer, info.gruppe) == 0) {
+    return 0;
+  }
+  const int nr = errno;
+  struct stat st {};
+  (void)fchown(g, static_cast<uid_t>(-1), info.gruppe);
+  if (fstat(g, &st) == 0 && st.st_uid == info.besitzer &&
+      st.st_gid == info.gruppe) {
+    return 0;
+  }
+  return nr;
 #endif
 }
 
@@ -380,7 +551,7 @@ inline int eintrag_sichern(const char* pfad) {
   (void)pfad;
   return 0;
 #else
-  char ordner[4200];
+  char ordner[pfad_max];
   const char* strich = std::strrchr(pfad, '/');
   std::size_t n = 1;
   if (strich == nullptr) {
@@ -407,7 +578,7 @@ inline int eintrag_sichern(const char* pfad) {
 // to remove and a terminal whose echo was turned off. Changed only with the
 // signals held back (signale_halten), so the handler never sees half of it.
 struct notfall_stand {
-  char zwischen[4200];
+  char zwischen[pfad_max];
   volatile std::sig_atomic_t mit_zwischen;
   volatile griff zwischen_griff;
 #if defined(_WIN32)
@@ -454,6 +625,19 @@ extern "C" inline void notfall_behandeln(int signal) {
   sigaddset(&menge, signal);
   (void)sigprocmask(SIG_UNBLOCK, &menge, nullptr);
   (void)std::raise(signal);
+#endif
+}
+
+// A write beyond the file-size limit fails with EFBIG and is reported like
+// any other, instead of ending the process by SIGXFSZ, unless the caller
+// has caught that signal itself. Windows has no such limit.
+inline void dateigrenze_als_fehler() {
+#if !defined(_WIN32)
+  struct sigaction vorher {};
+  if (sigaction(SIGXFSZ, nullptr, &vorher) == 0 &&
+      vorher.sa_handler == SIG_DFL) {
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+  }
 #endif
 }
 
@@ -590,8 +774,24 @@ inline void faden_warten(faden& f) {
 // a suffix of its own) and records it for the signal handler. -1 on failure,
 // with errno set.
 inline griff zwischendatei_anlegen(const char* ziel) {
-  const std::size_t n = std::strlen(ziel);
   constexpr char anhang[] = ".pwdkrypt-XXXXXX";
+  // The last part of the name borrows at most as much of the target's as
+  // leaves room for the suffix in a name of 255 bytes, the longest that the
+  // file systems allow.
+  constexpr std::size_t name_max = 255;
+  const char* strich = std::strrchr(ziel, '/');
+#if defined(_WIN32)
+  const char* rueck = std::strrchr(ziel, '\\');
+  if (rueck != nullptr && (strich == nullptr || rueck > strich)) {
+    strich = rueck;
+  }
+#endif
+  const std::size_t ordner =
+      strich == nullptr ? 0 : static_cast<std::size_t>(strich - ziel) + 1;
+  std::size_t n = std::strlen(ziel);
+  if (n - ordner > name_max - (sizeof anhang - 1)) {
+    n = ordner + name_max - (sizeof anhang - 1);
+  }
   if (n + sizeof anhang > sizeof notfall.zwischen) {
     errno = ENAMETOOLONG;
     return -1;

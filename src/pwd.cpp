@@ -248,6 +248,13 @@ bool puffer_gueltig(const void* text, std::size_t len, const void* out) {
          (text != nullptr && out != nullptr && !schief(text, out, len));
 }
 
+// Whether len bytes from stream position `position` on stay within the
+// stream, whose last position is 2^64 - 1: position + len at most 2^64.
+bool im_strom(std::uint64_t position, std::size_t len) {
+  return len == 0 || std::uint64_t{len} - 1 <=
+                         std::numeric_limits<std::uint64_t>::max() - position;
+}
+
 // Where in a key string of l bytes (1 to 255) the stream position falls:
 // below 255, so it fits any size_t. Most calls start at a position below l,
 // which needs no division.
@@ -341,7 +348,7 @@ int pwd_bytes(const char* password, std::size_t password_len,
               std::uint64_t position, const void* text, std::size_t len,
               void* out) {
   if (password_len > laenge_max || (password == nullptr && password_len != 0) ||
-      !puffer_gueltig(text, len, out)) {
+      !im_strom(position, len) || !puffer_gueltig(text, len, out)) {
     return -1;
   }
   if (len == 0 || password_len == 0) {
@@ -376,7 +383,7 @@ int pwd_legen(pwd_schluessel* key, const char* password,
 int pwd_anwenden(const pwd_schluessel* key, std::uint64_t position,
                  const void* text, std::size_t len, void* out) {
   if (key == nullptr || key->innen[0] > laenge_max ||
-      !puffer_gueltig(text, len, out)) {
+      !im_strom(position, len) || !puffer_gueltig(text, len, out)) {
     return -1;
   }
   const auto l = static_cast<std::size_t>(key->innen[0]);

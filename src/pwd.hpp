@@ -2,12 +2,28 @@
 // pwd: a password-keyed byte cipher whose change of every byte is its own
 // inverse. Calling it again with the same password on the cipher text gives
 // the text back; there is no separate decryption routine. This header adds
-// the C++ forms to the C interface of pwd_c.h.
+// the C++ forms to the C interface of pwd_c.h and needs C++20 (std::span);
+// C and older C++ take pwd_c.h alone.
 //
 // The cipher hides text from a casual glance only. It protects nothing
 // against anyone who tries: do not use it to keep secrets.
 #ifndef PWD_PWD_HPP
 #define PWD_PWD_HPP
+
+// The standard compiled: MSVC keeps __cplusplus at 199711L unless told
+// otherwise, and _MSVC_LANG holds it there. Anything after C++17 counts, as
+// compilers gave C++20 a number of their own before it was final.
+#if defined(_MSVC_LANG)
+#define PWD_SPRACHSTUFE _MSVC_LANG
+#elif defined(__cplusplus)
+#define PWD_SPRACHSTUFE __cplusplus
+#else
+#define PWD_SPRACHSTUFE 0L
+#endif
+#if PWD_SPRACHSTUFE <= 201703L
+#error "pwd.hpp braucht C++20; C und aelteres C++ nehmen pwd_c.h"
+#endif
+#undef PWD_SPRACHSTUFE
 
 #include <cstdint>
 #include <span>
@@ -21,12 +37,13 @@
 // `text` itself but must not overlap it otherwise. Gives the same bytes as
 // the C-string form wherever both apply and needs no heap memory. Returns
 // false, writing nothing, when the password is longer than 255 bytes, out
-// is shorter than text, or the two overlap without being the same.
+// is shorter than text, the two overlap without being the same, or
+// position + text.size() is above 2^64.
 PWD_EXPORT bool pwd(std::string_view password, std::span<const char> text,
                     std::span<char> out, std::uint64_t position = 0);
 
-// Lays `key` from the password; false, leaving it untouched, when the
-// password is longer than 255 bytes.
+// Lays `key` from the password (an empty one gives the key that copies);
+// false, leaving it untouched, when the password is longer than 255 bytes.
 PWD_EXPORT bool pwd_legen(pwd_schluessel& key, std::string_view password);
 
 // Applies a laid key to text.size() bytes at `position` of a stream, with

@@ -29,13 +29,13 @@ PWD_EXPORT int32_t pwd(const char* password, const char* text, char* out);
 
 /* Binary-safe form: any bytes in password and text. Changes the `len` bytes
  * at `text` into `out` as bytes `position` to `position + len - 1` of a
- * stream: byte k takes the mask of key byte (position + k) mod L, where
- * position + len stays within 2^64. Pieces of
+ * stream: byte k takes the mask of key byte (position + k) mod L. Pieces of
  * a stream, each given with its position, give exactly the bytes of one call
  * on the whole. `out` may be `text` itself. Returns 0; a negative value,
  * writing nothing, for a password longer than 255 bytes, a null pointer with
- * a non-zero length, or `out` overlapping `text` without being the same.
- * An empty password copies the text. */
+ * a non-zero length, `out` overlapping `text` without being the same, or a
+ * piece that runs past the stream's last byte, 2^64 - 1 (position + len
+ * above 2^64). An empty password copies the text. */
 PWD_EXPORT int pwd_bytes(const char* password, size_t password_len,
                          uint64_t position, const void* text, size_t len,
                          void* out);
@@ -48,15 +48,17 @@ typedef struct pwd_schluessel { /* NOLINT(modernize-use-using): C */
   uint64_t innen[PWD_SCHLUESSEL_GROESSE / 8];
 } pwd_schluessel;
 
-/* Lays `key` from a password of `password_len` bytes (any bytes). Returns 0;
- * a negative value, leaving `key` untouched, for a password longer than 255
- * bytes or a null pointer. */
+/* Lays `key` from a password of `password_len` bytes (any bytes). A length
+ * of 0 is the empty password, with `password` null or not: its key copies
+ * the text. Returns 0; a negative value, leaving `key` untouched, for a null
+ * `key`, a password longer than 255 bytes, or a null password with a
+ * non-zero length. */
 PWD_EXPORT int pwd_legen(pwd_schluessel* key, const char* password,
                          size_t password_len);
 
 /* Applies a laid key as pwd_bytes applies its password: the same bytes, the
- * same rules. Only reads `key`, so many threads may apply one key at once,
- * each to its own output. */
+ * same rules and refusals, and a negative value for a null `key`. Only reads
+ * `key`, so many threads may apply one key at once, each to its own output. */
 PWD_EXPORT int pwd_anwenden(const pwd_schluessel* key, uint64_t position,
                             const void* text, size_t len, void* out);
 

@@ -3,9 +3,10 @@
 // text under every prefix of a password source, and then shows a short
 // demonstration of the cipher on the console.
 //
-// Every LF that the program writes reaches its streams as CR LF, on every
-// platform, and all streams are binary, so the bytes never depend on the
-// platform's text mode.
+// The console transcript and pwdtest.txt end every line with CR LF, on every
+// platform. Diagnostics, the help and the version end their lines as the
+// platform does: LF, on Windows CR LF. All streams are binary, so the bytes
+// never depend on the platform's text mode.
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -85,7 +86,8 @@ constexpr std::string_view hilfetext =
     "                     Vorfuehrpasswort (Vorgabe: tulpen)\n"
     "  --quelle=TEXT, --quelle TEXT\n"
     "                     Passwortquelle (Vorgabe: ein eingebauter Text)\n"
-    "  -h, --hilfe        diese Hilfe zeigen und beenden\n"
+    "  -h, --hilfe, --help\n"
+    "                     diese Hilfe zeigen und beenden\n"
     "  --version          die Version zeigen und beenden\n"
     "\n"
     "Ohne Option gelten die Umgebungsvariablen PWDTEST_PASSWORT und\n"
@@ -96,13 +98,18 @@ constexpr std::string_view hilfetext =
     "angegeben, gilt die letzte. Nach -- ist kein Argument mehr erlaubt.\n"
     "\n"
     "Rueckgabewert: 0 bei Erfolg, 1 wenn pwdtest.txt, die Ausgabe oder die\n"
-    "Verschluesselung scheitert, 2 bei falschem Aufruf.\n"
+    "Verschluesselung scheitert (auch an einer Grenze der Dateigroesse wie\n"
+    "ulimit -f: das Signal SIGXFSZ beendet pwdtest nicht), 2 bei falschem\n"
+    "Aufruf.\n"
     "\n"
     "Die Verschluesselung verbirgt Text nur vor einem fluechtigen Blick und\n"
     "schuetzt nichts gegen jemanden, der es darauf anlegt.\n";
 
-// A stream that stores every LF it is given as CR LF. `fehler` keeps the
-// errno of the first write that failed; later writes are then skipped.
+// The line end of the transcript and of pwdtest.txt, on every platform.
+constexpr std::string_view crlf = "\r\n";
+
+// A stream and the errno of the first write to it that failed (0 while
+// none did); later writes are then skipped.
 struct kanal {
   std::FILE* datei;
   int fehler;
@@ -122,23 +129,25 @@ void roh(kanal& k, std::string_view s) {
   }
 }
 
-// Hands s to `teil` in pieces, every LF as CR LF: the text up to an LF,
-// then "\r\n" in its place, and so on to the end.
+// Hands s to `teil` in pieces, every LF as `ende`: the text up to an LF,
+// then `ende` in its place, and so on to the end.
 template <typename ziel>
-void zeilenweise(std::string_view s, ziel teil) {
+void zeilenweise(std::string_view s, std::string_view ende, ziel teil) {
   for (;;) {
     const std::size_t lf = s.find('\n');
     teil(s.substr(0, lf));
     if (lf == std::string_view::npos) {
       return;
     }
-    teil(std::string_view("\r\n"));
+    teil(ende);
     s.remove_prefix(lf + 1);
   }
 }
 
-void schreibe(kanal& k, std::string_view s) {
-  zeilenweise(s, [&k](std::string_view teil) { roh(k, teil); });
+// Writes s with every LF as `ende`: CR LF for the transcript, the platform's
+// line end for diagnostics, help and version.
+void schreibe(kanal& k, std::string_view s, std::string_view ende = crlf) {
+  zeilenweise(s, ende, [&k](std::string_view teil) { roh(k, teil); });
 }
 
 // Flushes the stream; true when every write reached it.
@@ -162,7 +171,7 @@ void melde(kanal& konsole, kanal& fehler,
   for (const std::string_view teil : teile) {
     schreibe(fehler, teil);
   }
-  schreibe(fehler, "\n");
+  schreibe(fehler, "\n", plattform::zeilenende);
   abschliessen(fehler);
 }
 
@@ -180,7 +189,7 @@ enum class befehl { lauf, hilfe, version, falsch };
 void falscher_aufruf(kanal& konsole, kanal& fehler,
                      std::initializer_list<std::string_view> teile) {
   melde(konsole, fehler, teile);
-  schreibe(fehler, "Hilfe mit: pwdtest --hilfe\n");
+  schreibe(fehler, "Hilfe mit: pwdtest --hilfe\n", plattform::zeilenende);
 }
 
 // Takes argument i as the option of one of the settings, "--name=WERT" or
@@ -249,7 +258,7 @@ befehl lesen(int argc, char** argv, std::initializer_list<einstellung*> alle,
     }
     if (arg == "--") {
       optionen_zu_ende = true;
-    } else if (arg == "-h" || arg == "--hilfe") {
+    } else if (arg == "-h" || arg == "--hilfe" || arg == "--help") {
       return befehl::hilfe;
     } else if (arg == "--version") {
       return befehl::version;
@@ -326,8 +335,8 @@ bool testdatei(const puffer& text, const puffer& quelle, puffer& passwort,
       ganz = false;
       break;
     }
-    zeilenweise({aus.data(), static_cast<std::size_t>(n)}, anhaengen);
-    anhaengen("\r\n");
+    zeilenweise({aus.data(), static_cast<std::size_t>(n)}, crlf, anhaengen);
+    anhaengen(crlf);
   }
   roh(k, {stueck.data(), belegt});
   abschliessen(k);
@@ -383,10 +392,10 @@ int lauf(int argc, char** argv, kanal& konsole, kanal& fehler) {
     case befehl::falsch:
       return 2;
     case befehl::hilfe:
-      schreibe(konsole, hilfetext);
+      schreibe(konsole, hilfetext, plattform::zeilenende);
       return 0;
     case befehl::version:
-      schreibe(konsole, "pwdtest " PWD_VERSION "\n");
+      schreibe(konsole, "pwdtest " PWD_VERSION "\n", plattform::zeilenende);
       return 0;
     case befehl::lauf:
       break;
@@ -407,6 +416,8 @@ int lauf(int argc, char** argv, kanal& konsole, kanal& fehler) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit fails and is reported like any other.
+  plattform::dateigrenze_als_fehler();
   // A closed standard stream is not written to. Lost output is reported at
   // the end like any other; lost diagnostics leave the exit status alone.
   const auto offen = plattform::standardkanaele();

@@ -31,6 +31,24 @@ constexpr unsigned char masken[4] = {0x05, 0x0E, 0x13, 0x18};
 // pattern itself, and a vector's worth behind it.
 constexpr std::size_t platz_laenge = laenge_max + muster_laenge + breite;
 
+// The ways that the laying of a pattern and the transform take, which a
+// test build is told of (tests/naht.hpp); nothing else sees them. Each
+// laying takes one of the first three, each transform one of the next two,
+// and a transform on the vector path may do its work, or a part of it, in
+// one or more of the last three.
+enum class weg {
+  legen_schlicht,     // laid a byte at a time
+  legen_kurz,         // with vectors, from masks held in two registers
+  legen_lang,         // with vectors, 32 key bytes at a time
+  umsetzen_schlicht,  // the portable transform
+  umsetzen_breit,     // the transform with vectors
+  in_registern,       // whole periods of masks kept in registers
+  verschoben,         // masks moved on in registers from group to group
+  gestroemt,          // stored past the caches, then fenced
+};
+constexpr std::size_t wege = 8;
+static_assert(static_cast<std::size_t>(weg::gestroemt) + 1 == wege);
+
 // Lays the pattern of a key string of l bytes (1 to 255) in `platz`, which
 // holds platz_laenge bytes, as far as `bis` (at most muster_laenge), and
 // returns where it starts. The key string is the sequence S of the l bytes

@@ -19,6 +19,11 @@
 #define PWD_FUER_SICH __attribute__((noinline))
 #endif
 
+#if defined(PWD_FEHLER_NAHT)
+// A test build is told the way that each step takes (see umsetzen.hpp).
+void pwd_naht_weg(pwd_innen::weg w);
+#endif
+
 namespace pwd_innen {
 
 namespace {
@@ -27,6 +32,13 @@ namespace {
 // the caches: it would not fit them anyway, and the target's lines then need
 // not be read before they are written.
 constexpr std::size_t strom_ab = std::size_t{8} << 20U;
+
+// Tells a test build which way a step takes; nothing in any other build.
+void melden([[maybe_unused]] weg w) noexcept {
+#if defined(PWD_FEHLER_NAHT)
+  pwd_naht_weg(w);
+#endif
+}
 
 __m256i lade(const void* p) noexcept {
   return _mm256_loadu_si256(static_cast<const __m256i*>(p));
@@ -309,8 +321,16 @@ template <bool strom>
 void gruppen(const unsigned char* muster, std::size_t l, std::size_t pos,
              const char* ein, char* aus, std::size_t t) noexcept {
   std::size_t k = in_registern<strom>(muster, l, pos, ein, aus, t);
+  if (k != 0) {
+    melden(weg::in_registern);
+  }
   const std::size_t schritt = schritte.s[l];
-  k += verschoben<strom>(muster, l, schritt, pos, ein + k, aus + k, t - k);
+  const std::size_t v =
+      verschoben<strom>(muster, l, schritt, pos, ein + k, aus + k, t - k);
+  if (v != 0) {
+    melden(weg::verschoben);
+  }
+  k += v;
   for (; t - k >= gruppe_laenge; k += gruppe_laenge) {
 #pragma GCC unroll 8
     for (std::size_t j = 0; j < gruppe_laenge; j += breite) {
@@ -360,6 +380,7 @@ PWD_FUER_SICH
 unsigned char* kurz_legen(unsigned char* platz, const char* von, std::size_t l,
                           std::size_t versatz, bool rueckwaerts,
                           std::size_t bis) noexcept {
+  melden(weg::legen_kurz);
   char roh[breite] = {};
   std::memcpy(roh, von, l);
   const __m256i m = masken_von(lade(roh));
@@ -391,6 +412,7 @@ unsigned char* legen_avx2(unsigned char* platz, const char* von, std::size_t l,
   if (l < breite) {
     return kurz_legen(platz, von, l, versatz, rueckwaerts, bis);
   }
+  melden(weg::legen_lang);
   // The masks of S, 32 at a time, the last piece overlapping the one before
   // it; each piece is stored wherever it repeats up to the pattern's end,
   // from the registers that hold it. The first place of a piece lies within
@@ -446,6 +468,7 @@ void lang(const unsigned char* muster, std::size_t l, std::size_t start,
   } else {
     // Streamed stores want a 32-byte aligned target: the bytes before the
     // first such address go on their own.
+    melden(weg::gestroemt);
     const std::size_t vorlauf =
         (breite - reinterpret_cast<std::uintptr_t>(aus) % breite) % breite;
     wenige(muster + start, ein, aus, vorlauf);

@@ -16,10 +16,10 @@
 #endif
 
 #if defined(PWD_FEHLER_NAHT)
-// False keeps the transform on its portable path.
+// False keeps key schedule and transform on their portable paths.
 bool pwd_naht_breit();
-// Told the path of every transform: true for the vector path.
-void pwd_naht_pfad(bool breit);
+// Told the way that each step takes.
+void pwd_naht_weg(pwd_innen::weg w);
 #endif
 
 namespace pwd_innen {
@@ -50,14 +50,16 @@ antwort cpuid(unsigned leaf, unsigned sub) noexcept {
 #endif
 }
 
-// The register states the operating system saves and restores.
+// The register states the operating system saves and restores. XGETBV
+// faults where the system has not enabled them (no OSXSAVE), so it is asked
+// only after that check, and volatile: the compiler may not move it ahead.
 unsigned long long xcr0() noexcept {
 #if defined(_MSC_VER)
   return _xgetbv(0);
 #else
   unsigned lo = 0;
   unsigned hi = 0;
-  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
   return (static_cast<unsigned long long>(hi) << 32U) | lo;
 #endif
 }
@@ -105,10 +107,10 @@ bool simd128() {
 }
 #endif
 
-// Tells a test build which path a transform takes.
-void melden([[maybe_unused]] bool vektor) {
+// Tells a test build which way a step takes.
+void melden([[maybe_unused]] weg w) {
 #if defined(PWD_FEHLER_NAHT)
-  pwd_naht_pfad(vektor);
+  pwd_naht_weg(w);
 #endif
 }
 
@@ -122,6 +124,7 @@ unsigned char* legen(unsigned char* platz, const char* von, std::size_t l,
     return legen_avx2(platz, von, l, versatz, rueckwaerts, bis);
   }
 #endif
+  melden(weg::legen_schlicht);
   return legen_schlicht(platz, von, l, versatz, rueckwaerts, bis);
 }
 
@@ -129,19 +132,19 @@ void umsetzen(const unsigned char* muster, std::size_t l, std::size_t start,
               const char* ein, char* aus, std::size_t t) noexcept {
 #if defined(PWD_MIT_AVX2)
   if (breit()) {
-    melden(true);
+    melden(weg::umsetzen_breit);
     umsetzen_avx2(muster, l, start, ein, aus, t);
     return;
   }
 #endif
 #if defined(PWD_MIT_SIMD128)
   if (simd128()) {
-    melden(true);
+    melden(weg::umsetzen_breit);
     umsetzen_simd128(muster, l, start, ein, aus, t);
     return;
   }
 #endif
-  melden(false);
+  melden(weg::umsetzen_schlicht);
   umsetzen_schlicht(muster, l, start, ein, aus, t);
 }
 

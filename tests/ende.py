@@ -14,11 +14,17 @@ runs every case with a second pair of programs as well (the native build
 beside a cross build) and requires the same bytes from both;
 --schliessfehler names the library that makes the close of pwdtest.txt fail.
 
+The transcript and pwdtest.txt end their lines with CR LF everywhere; the
+diagnostics, the help and the version end them as the platform does. The
+table writes those as on POSIX, with LF; for --windows every LF that is not
+already part of a CR LF is expected as CR LF (a transcript has no other LF).
+
 Failures are made to happen for real: a full disk (/dev/full), closed
 streams, a terminal that has hung up, a write that fails once (injected by
 strace), a refused access (as the unprivileged user nobody when run as
-root) and a failing close (a preloaded library). A case whose means is
-missing here is left out with its reason.
+root), a failing close (a preloaded library) and a limit of the file size
+(RLIMIT_FSIZE, with SIGXFSZ at its default). A case whose means is missing
+here is left out with its reason.
 """
 
 import argparse
@@ -26,6 +32,8 @@ import dataclasses
 import errno
 import os
 import pty
+import re
+import resource
 import select
 import shlex
 import shutil
@@ -42,7 +50,7 @@ import tabelle  # noqa: E402
 UNVERAENDERT = object()  # pwdtest.txt must still hold what it held before
 FEHLT = None  # pwdtest.txt must not exist
 ALT = b"alter Inhalt, der bleiben soll\r\n"
-HILFE_FEHLT = b"Hilfe mit: pwdtest --hilfe\r\n"
+HILFE_FEHLT = b"Hilfe mit: pwdtest --hilfe\n"
 
 # Cases that a Windows program cannot be given: its command line and its
 # environment are UTF-16 text, so arbitrary bytes do not arrive as they are,
@@ -51,6 +59,7 @@ NUR_POSIX_BYTES = "Windows uebergibt Argumente als UTF-16-Text"
 NUR_POSIX_VOLL = "Windows hat kein /dev/full"
 NUR_POSIX_TERMINAL = "unter Wine kein Pseudoterminal"
 NUR_POSIX_EINGRIFF = "strace, Benutzerwechsel und vorgeladene Bibliotheken nur unter POSIX"
+NUR_POSIX_GRENZE = "Windows kennt weder SIGXFSZ noch eine Grenze der Dateigroesse"
 
 
 @dataclasses.dataclass
@@ -67,12 +76,14 @@ class Fall:
     # stdout to /dev/full; "zu" stdout closed, "fehler_zu" stderr closed;
     # "eins" both into one pipe and "terminal" both to one pseudo-terminal
     # (the bytes read from it count as stdout, stderr stays empty);
-    # "aufgelegt" stdout to a terminal that has hung up (SIGHUP ignored).
+    # "aufgelegt" stdout to a terminal that has hung up (SIGHUP ignored);
+    # "datei" stdout to a regular file (outside the directory of the run).
     ausgabe: str = ""
     naht: str = ""  # PWD_NAHT_FEHLER for the seam build, "" for the real one
     strace: str = ""  # a failure injected by strace, e.g. "write:error=EIO:when=2"
     schliessfehler: str = ""  # the errno that the close of pwdtest.txt reports
     fremd: bool = False  # run as a user who may not write the directory
+    grenze: int = None  # RLIMIT_FSIZE in bytes for the program, None for none
     nur_posix: str = ""
 
 
@@ -83,7 +94,7 @@ def lauf(password=ref.DEFAULT_PASSWORD, source=ref.DEFAULT_SOURCE, **kw):
 
 def fehler(meldung, mit_hilfe=True):
     """A bad call: exit 2, only a diagnostic, pwdtest.txt untouched."""
-    text = b"pwdtest: " + meldung + b"\r\n" + (HILFE_FEHLT if mit_hilfe else b"")
+    text = b"pwdtest: " + meldung + b"\n" + (HILFE_FEHLT if mit_hilfe else b"")
     return dict(status=2, stdout=b"", stderr=text, datei=UNVERAENDERT, vorher=ALT)
 
 
@@ -91,10 +102,13 @@ def zu_lang(wo, n):
     return fehler(b"Wert von " + wo + b" ist %d Bytes lang, erlaubt sind hoechstens 255" % n)
 
 
-def hilfe_pruefen(out):
-    assert out.startswith(b"Aufruf: pwdtest [OPTION]...\r\n"), out[:40]
-    assert out.count(b"\n") == out.count(b"\r\n"), "LF ohne CR"
-    for wort in (b"--passwort", b"--quelle", b"--hilfe", b"--version",
+def hilfe_pruefen(out, ze):
+    """The help, every line ended by the platform's line end ze."""
+    assert out.startswith(b"Aufruf: pwdtest [OPTION]..." + ze), out[:40]
+    assert out.endswith(ze), out[-40:]
+    rest = out.replace(ze, b"")
+    assert b"\r" not in rest and b"\n" not in rest, "Zeilenende nicht %r" % ze
+    for wort in (b"--passwort", b"--quelle", b"--hilfe", b"--help", b"--version",
                  b"PWDTEST_PASSWORT", b"PWDTEST_QUELLE", b"255", b"gilt die letzte"):
         assert wort in out, wort
 
@@ -104,11 +118,13 @@ def bis(text, marke):
     return text[: text.index(marke) + len(marke)]
 
 
-def anfang_von(ganz):
+def anfang_von(ganz, laenge=None):
     """pwdtest.txt ends where a write failed: a beginning of the whole file,
-    and not all of it."""
+    and not all of it; of exactly `laenge` bytes, if given."""
     def pruefen(inhalt):
         assert len(inhalt) < len(ganz), "ganze Datei"
+        assert laenge is None or len(inhalt) == laenge, "%d Bytes statt %d" % (
+            len(inhalt), laenge)
         assert ganz.startswith(inhalt), "kein Anfang, Abweichung bei %d" % (
             erste_abweichung(inhalt, ganz))
     return pruefen
@@ -116,9 +132,9 @@ def anfang_von(ganz):
 
 STANDARD = ref.transcript(ref.DEFAULT_PASSWORD)
 ERSTE_ZEILE = b"\r\nSchreibe pwdtest.txt... Bitte warten...\r\n"
-VERZEICHNIS = b"pwdtest: pwdtest.txt kann nicht angelegt werden: ist ein Verzeichnis\r\n"
-AUSGABE_EIO = b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Ein-/Ausgabefehler\r\n"
-AUSGABE_ZU = b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Datei nicht geoeffnet\r\n"
+VERZEICHNIS = b"pwdtest: pwdtest.txt kann nicht angelegt werden: ist ein Verzeichnis\n"
+AUSGABE_EIO = b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Ein-/Ausgabefehler\n"
+AUSGABE_ZU = b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Datei nicht geoeffnet\n"
 KURZ = b"abc"
 ALLE_BYTES = bytes(range(1, 256))
 
@@ -152,16 +168,18 @@ FAELLE = [
     Fall("umgebung_leer", env={"PWDTEST_PASSWORT": b""}, **lauf(b"")),
     Fall("hilfe", args=[b"--hilfe"], stdout=hilfe_pruefen),
     Fall("hilfe_kurz", args=[b"-h", b"--unsinn"], stdout=hilfe_pruefen),
-    Fall("version", args=[b"--version"], stdout=b"pwdtest %s\r\n"),
+    Fall("hilfe_englisch", args=[b"--help", b"--unsinn"], stdout=hilfe_pruefen),
+    Fall("version", args=[b"--version"], stdout=b"pwdtest %s\n"),
     # Help and version win over the lengths, which are checked later.
     Fall("hilfe_vor_zu_langem_wert", args=[b"--passwort=" + b"p" * 300, b"--hilfe"],
          stdout=hilfe_pruefen),
     Fall("version_vor_zu_langer_umgebung", args=[b"--version"],
-         env={"PWDTEST_QUELLE": b"q" * 300}, stdout=b"pwdtest %s\r\n"),
+         env={"PWDTEST_QUELLE": b"q" * 300}, stdout=b"pwdtest %s\n"),
     Fall("falsches_argument_vor_hilfe", args=[b"--unsinn", b"--hilfe"],
          **fehler(b"unbekannte Option '--unsinn'")),
     Fall("unbekannte_option", args=[b"--unsinn"], **fehler(b"unbekannte Option '--unsinn'")),
     Fall("abgekuerzte_option", args=[b"--pass=x"], **fehler(b"unbekannte Option '--pass=x'")),
+    Fall("hilfe_mit_wert", args=[b"--help=ja"], **fehler(b"unbekannte Option '--help=ja'")),
     Fall("kurze_option", args=[b"-x"], **fehler(b"unbekannte Option '-x'")),
     Fall("steuerzeichen_werden_nicht_gezeigt", args=[b"--\x1b[2J\\"],
          **fehler(b"unbekannte Option '--\\x1b[2J\\x5c'")),
@@ -193,15 +211,15 @@ FAELLE = [
          datei=UNVERAENDERT, nur_posix=NUR_POSIX_TERMINAL),
     Fall("datei_zugriff_verweigert", vorher=ALT, fremd=True, status=1, stdout=STANDARD,
          datei=UNVERAENDERT, nur_posix=NUR_POSIX_EINGRIFF,
-         stderr=b"pwdtest: pwdtest.txt kann nicht angelegt werden: Zugriff verweigert\r\n"),
+         stderr=b"pwdtest: pwdtest.txt kann nicht angelegt werden: Zugriff verweigert\n"),
     Fall("datei_platte_voll", vorher="voll", status=1, stdout=STANDARD,
          datei=UNVERAENDERT, nur_posix=NUR_POSIX_VOLL,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
-                b"kein Platz mehr auf dem Datentraeger\r\n"),
+                b"kein Platz mehr auf dem Datentraeger\n"),
     Fall("ausgabe_platte_voll", ausgabe="voll", status=1, stdout=b"",
          datei=ref.test_file(ref.DEFAULT_SOURCE), nur_posix=NUR_POSIX_VOLL,
          stderr=b"pwdtest: Standardausgabe konnte nicht geschrieben werden: "
-                b"kein Platz mehr auf dem Datentraeger\r\n"),
+                b"kein Platz mehr auf dem Datentraeger\n"),
     # The first write of the program is the whole of pwdtest.txt (its
     # transcript waits in the stream's buffer); it fails, the ones after it
     # would succeed. The close fails as well, later.
@@ -209,16 +227,31 @@ FAELLE = [
          schliessfehler="EIO", status=1, stdout=STANDARD,
          datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE)), nur_posix=NUR_POSIX_EINGRIFF,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
-                b"kein Platz mehr auf dem Datentraeger\r\n"),
+                b"kein Platz mehr auf dem Datentraeger\n"),
     # The close fails after every write went through: the file is whole.
     Fall("datei_schliessen_scheitert", schliessfehler="EIO", status=1, stdout=STANDARD,
          datei=ref.test_file(ref.DEFAULT_SOURCE), nur_posix=NUR_POSIX_EINGRIFF,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
-                b"Ein-/Ausgabefehler\r\n"),
+                b"Ein-/Ausgabefehler\n"),
     Fall("datei_schliessen_nicht_erlaubt", schliessfehler="EPERM", args=[b"--quelle=abc"],
          status=1, stdout=STANDARD, datei=ref.test_file(KURZ), nur_posix=NUR_POSIX_EINGRIFF,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
-                b"Vorgang nicht erlaubt\r\n"),
+                b"Vorgang nicht erlaubt\n"),
+    # A file may grow to `grenze` bytes: the write that would pass the limit
+    # fails with EFBIG instead of ending the program by SIGXFSZ. The file
+    # holds the bytes up to the limit, in the middle of a line.
+    Fall("datei_zu_gross", grenze=20000, status=1, stdout=STANDARD,
+         datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE), 20000),
+         nur_posix=NUR_POSIX_GRENZE,
+         stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: Datei zu gross\n"),
+    # Standard output into a file under the same limit: the transcript so far
+    # goes out before the diagnostic, the rest at the end, and that write
+    # passes the limit.
+    Fall("datei_und_ausgabe_zu_gross", grenze=100, ausgabe="datei", status=1,
+         stdout=STANDARD[:100], datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE), 100),
+         nur_posix=NUR_POSIX_GRENZE,
+         stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: Datei zu gross\n"
+                b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Datei zu gross\n"),
     # A terminal that has hung up takes no byte: a terminal writes line by
     # line, and the loss shows in the stream's error flag only.
     Fall("terminal_aufgelegt", ausgabe="aufgelegt", status=1, stdout=b"",
@@ -245,24 +278,24 @@ FAELLE = [
     Fall("speicher_erster_durchgang", naht="1", args=[b"--quelle=abc"], status=1,
          stdout=STANDARD, datei=b"",
          stderr=b"pwdtest: pwdtest.txt ist unvollstaendig: kein Speicher fuer das "
-                b"Passwort mit 1 Bytes\r\n"),
+                b"Passwort mit 1 Bytes\n"),
     Fall("speicher_dritter_durchgang", naht="9", args=[b"--quelle=abc"], status=1,
          stdout=STANDARD, datei=ref.test_file(b"ab"),
          stderr=b"pwdtest: pwdtest.txt ist unvollstaendig: kein Speicher fuer das "
-                b"Passwort mit 3 Bytes\r\n"),
+                b"Passwort mit 3 Bytes\n"),
     Fall("speicher_verschluesselung", naht="11", args=[b"--quelle=abc"], status=1,
          stdout=bis(STANDARD, b"Verschluesselung...\r\n"), datei=ref.test_file(KURZ),
-         stderr=b"pwdtest: Verschluesselung gescheitert: kein Speicher\r\n"),
+         stderr=b"pwdtest: Verschluesselung gescheitert: kein Speicher\n"),
     Fall("speicher_entschluesselung", naht="13", args=[b"--quelle=abc"], status=1,
          stdout=bis(STANDARD, b"Entschluesselung...\r\n"), datei=ref.test_file(KURZ),
-         stderr=b"pwdtest: Entschluesselung gescheitert: kein Speicher\r\n"),
+         stderr=b"pwdtest: Entschluesselung gescheitert: kein Speicher\n"),
     Fall("speicher_reicht", naht="16", args=[b"--quelle=abc"], **lauf(source=KURZ)),
     # With a standard stream closed, pwdtest.txt would get its number: what
     # was meant for the stream while the file is open must not land in it.
     Fall("ausgabe_geschlossen_speicher", naht="1", args=[b"--quelle=abc"], ausgabe="zu",
          status=1, stdout=b"", datei=b"",
          stderr=b"pwdtest: pwdtest.txt ist unvollstaendig: kein Speicher fuer das "
-                b"Passwort mit 1 Bytes\r\n" + AUSGABE_ZU),
+                b"Passwort mit 1 Bytes\n" + AUSGABE_ZU),
     Fall("fehler_geschlossen_speicher", naht="1", args=[b"--quelle=abc"],
          ausgabe="fehler_zu", status=1, stdout=STANDARD, datei=b""),
 ]
@@ -414,13 +447,31 @@ def aufgelegt_abwarten(geraet):
     raise AssertionError("das Terminal legt nicht auf")
 
 
+def grenze_setzen(n):
+    """For the child before its exec: no file may grow past n bytes."""
+    def setzen():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (n, n))
+    return setzen
+
+
 def starten(fall, befehl, ordner, env):
     """Runs the command with its streams as the case wants them."""
     lauf = dict(cwd=ordner, env=env, stdin=subprocess.DEVNULL)
+    if fall.grenze is not None:
+        # Python ignores SIGXFSZ; restore_signals puts it back to its default
+        # in the child, as a shell leaves it, so that it would end a program
+        # that does not ignore it itself.
+        lauf.update(preexec_fn=grenze_setzen(fall.grenze), restore_signals=True)
     if fall.ausgabe == "voll":
         with open("/dev/full", "wb") as voll:
             return subprocess.run(befehl, stdout=voll, stderr=subprocess.PIPE,
                                   timeout=300, **lauf)
+    if fall.ausgabe == "datei":
+        with tempfile.TemporaryFile() as aus:
+            r = subprocess.run(befehl, stdout=aus, stderr=subprocess.PIPE, timeout=300, **lauf)
+            aus.seek(0)
+            r.stdout = aus.read()
+            return r
     if fall.ausgabe == "eins":
         return subprocess.run(befehl, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               timeout=300, **lauf)
@@ -449,8 +500,15 @@ def starten(fall, befehl, ordner, env):
                 os.close(ende)
 
 
-def pruefen(fall, b, version):
+def auf_windows(text):
+    """Output as a Windows program writes it: every LF that is not part of a
+    CR LF, a line end of the platform, as CR LF."""
+    return re.sub(rb"(?<!\r)\n", b"\r\n", text)
+
+
+def pruefen(fall, b, version, windows):
     """What differs between an observed run and the case's expectations."""
+    wie_plattform = auf_windows if windows else (lambda text: text)
     fehler_liste = []
     if b["status"] != fall.status:
         fehler_liste.append("Status %d statt %d" % (b["status"], fall.status))
@@ -459,13 +517,15 @@ def pruefen(fall, b, version):
         erwartet = erwartet % version.encode()
     if callable(erwartet):
         try:
-            erwartet(b["stdout"])
+            erwartet(b["stdout"], wie_plattform(b"\n"))
         except AssertionError as e:
             fehler_liste.append("Standardausgabe: %r" % (e,))
-    elif b["stdout"] != erwartet:
-        fehler_liste.append("Standardausgabe %r\n  statt %r" % (b["stdout"][:300], erwartet[:300]))
-    if b["stderr"] != fall.stderr:
-        fehler_liste.append("Standardfehler %r\n  statt %r" % (b["stderr"], fall.stderr))
+    elif b["stdout"] != wie_plattform(erwartet):
+        fehler_liste.append("Standardausgabe %r\n  statt %r" % (
+            b["stdout"][:300], wie_plattform(erwartet)[:300]))
+    if b["stderr"] != wie_plattform(fall.stderr):
+        fehler_liste.append("Standardfehler %r\n  statt %r" % (
+            b["stderr"], wie_plattform(fall.stderr)))
 
     art, inhalt = b["datei"]
     if fall.datei is UNVERAENDERT:
@@ -529,9 +589,12 @@ def main():
 
     def ein_fall(f):
         b = beobachten(f, o.naht if f.naht else o.programm, o.vor, o.version, o)
-        fehler_liste = pruefen(f, b, o.version)
+        fehler_liste = pruefen(f, b, o.version, o.windows)
         if o.vergleich:
             v = beobachten(f, o.vergleich[1] if f.naht else o.vergleich[0], "", o.version, o)
+            if o.windows:
+                # The native program ends its own lines with LF.
+                v["stdout"], v["stderr"] = auf_windows(v["stdout"]), auf_windows(v["stderr"])
             fehler_liste += vergleichen(b, v)
         return fehler_liste
 

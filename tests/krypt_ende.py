@@ -22,6 +22,7 @@ import fcntl
 import hashlib
 import os
 import random
+import re
 import resource
 import select
 import shlex
@@ -33,6 +34,8 @@ import sys
 import tempfile
 import termios
 import time
+import grp
+import pwd as benutzer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import referenz as ref  # noqa: E402
@@ -56,9 +59,14 @@ NUR_POSIX_VERWEIS = "unter Wine sieht ein Windows-Programm einen symbolischen Ve
 NUR_POSIX_STRACE = "strace verfolgt kein Windows-Programm"
 NUR_POSIX_GRENZE = "Windows kennt keine Grenze der Dateigroesse"
 NUR_POSIX_STDIN_ID = "Wine gibt einer von Unix geerbten Standardeingabe keine Datei-ID"
+NUR_POSIX_ZU = "Windows haelt keinen geschlossenen Standardkanal mit /dev/null"
+NUR_POSIX_KANALNAME = "Windows hat keine Namen wie /dev/stdout fuer die Standardkanaele"
+NUR_POSIX_FD = "Wine gibt einem Programm nur die Deskriptoren 0 bis 2 weiter"
 
+WINDOWS = False  # set by --windows: lines of diagnostics end in CR LF
 HILFE_FEHLT = b"Hilfe mit: pwdkrypt --hilfe\n"
 VERZEICHNIS = "verzeichnis"  # a file entry that is a directory
+FIFO = ("fifo",)  # a file entry that is a named pipe
 VERSION = object()  # standard output: the version line
 
 
@@ -110,6 +118,11 @@ class Fall:
     nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator or --unter -> why
     strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
     strace_datei: str = ""  # the failure only in calls on this file
+    zu: tuple = ()  # standard streams closed for the run
+    stdout_datei: str = ""  # standard output appends to this file of the folder
+    besitzer: dict = dataclasses.field(default_factory=dict)  # name -> (user, group)
+    danach_besitzer: dict = dataclasses.field(default_factory=dict)  # name -> user
+    passwort_fd: bytes = None  # fed through a pipe; "{fd}" in args is its number
 
 
 def chiffrat(passwort, text):
@@ -119,6 +132,58 @@ def chiffrat(passwort, text):
     if b"\0" not in text and b"\0" not in aus:
         assert ref.pwd(passwort, text) == aus
     return aus
+
+
+def zeilenweise(passwort, daten):
+    """--zeilen by the model: each line through the C-string form from its
+    start, its line end (LF or CR LF) kept. The result up to the first line
+    that could not be read back, and that line's number and reason (None
+    when every line passes)."""
+    aus = b""
+    for nummer, zeile in enumerate(re.findall(rb"[^\n]*\n|[^\n]+$", daten), 1):
+        ende = b"\r\n" if zeile.endswith(b"\r\n") else zeile[-1:] if zeile.endswith(b"\n") else b""
+        text = zeile[: len(zeile) - len(ende)]
+        ergebnis = ref.pwd(passwort, text)
+        grund = None
+        if b"\0" in text:
+            grund = b"enthaelt ein Nullbyte"
+        elif len(ergebnis) != len(text):
+            grund = b"ergaebe ein Nullbyte"
+        elif b"\n" in ergebnis:
+            grund = b"ergaebe ein LF"
+        elif ergebnis.endswith(b"\r"):
+            grund = b"ergaebe ein CR am Ende"
+        if grund:
+            return aus, nummer, grund
+        aus += ergebnis + ende
+    return aus, None, None
+
+
+def zeilen_fall(name, passwort, daten, args=(b"-z", b"z.txt"), **kw):
+    """A case of --zeilen on the file z.txt, its expectations from the
+    model: the lines before a refused one on standard output, exit 1."""
+    aus, nummer, grund = zeilenweise(passwort, daten)
+    erwartet = dict(stdout=aus)
+    if nummer:
+        erwartet = gescheitert(b"'z.txt': Zeile %d %s; sie liesse sich nicht zeilenweise "
+                               b"zuruecklesen, nichts weiter geschrieben" % (nummer, grund),
+                               stdout=aus)
+    return Fall(name, args=list(args), env=pw(passwort),
+                **{"dateien": {"z.txt": daten}, **erwartet, **kw})
+
+
+def pwdtest_zeile(k):
+    """Line k of pwdtest.txt changed back line by line under its password."""
+    aus, nummer, _ = zeilenweise(ref.DEFAULT_SOURCE[:k], ref.test_file(ref.DEFAULT_SOURCE))
+    assert nummer is None and aus.split(b"\r\n")[k - 1] == ref.SAMPLE_TEXT, k
+    return k
+
+
+def maske(passwort, stelle):
+    """The mask that the key byte at `stelle` of a line picks."""
+    schluessel = ref.key_string(passwort)
+    return ref.MASKS[schluessel[stelle % len(schluessel)] & 3]
+
 
 
 def pw(passwort):
@@ -135,11 +200,15 @@ def gescheitert(meldung, **kw):
 
 
 def hilfe_pruefen(out):
+    if WINDOWS:
+        assert out.count(b"\r\n") == out.count(b"\n"), "LF ohne CR"
+        out = out.replace(b"\r\n", b"\n")
     assert out.startswith(b"Aufruf: pwdkrypt [OPTION]... [DATEI]\n"), out[:40]
     assert b"\r" not in out
     for wort in (b"-o DATEI", b"--ausgabe=DATEI", b"--ausgabe DATEI", b"-i, --ersetzen",
                  b"--passwort-datei=DATEI", b"--passwort-datei DATEI", b"-q, --ruhig",
-                 b"-h, --hilfe", b"--version", b"PWDKRYPT_PASSWORT", b"255",
+                 b"-h, --hilfe, --help", b"--version", b"-f, --erzwingen",
+                 b"--passwort-fd=N", b"--passwort-fd N", b"PWDKRYPT_PASSWORT", b"255",
                  b"Rueckgabewert: 0", b"1 wenn", b"2 bei falschem Aufruf", b"schuetzt nichts"):
         assert wort in out, wort
 
@@ -244,7 +313,9 @@ FAELLE = [
          **falsch(b"unbekannte Option '--passwort=x'")),
     Fall("steuerzeichen", args=[b"-\x1b[2J"], **falsch(b"unbekannte Option '-\\x1b[2J'")),
     Fall("o_ohne_wert", args=[b"a.bin", b"-o"], env=pw(TULPE), dateien={"a.bin": ALLE},
-         **falsch(b"Option --ausgabe braucht einen Dateinamen")),
+         **falsch(b"Option -o braucht einen Dateinamen")),
+    Fall("ausgabe_ohne_wert", args=[b"a.bin", b"--ausgabe"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, **falsch(b"Option --ausgabe braucht einen Dateinamen")),
     Fall("ausgabe_leer", args=[b"--ausgabe=", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
          **falsch(b"Option --ausgabe braucht einen Dateinamen")),
     Fall("passwortdatei_ohne_wert", args=[b"--passwort-datei"], env=pw(TULPE),
@@ -266,7 +337,8 @@ FAELLE = [
          dateien={"a.bin": ALLE}, eingabe="<a.bin", nur_posix=NUR_POSIX_STDIN_ID,
          **falsch(b"Ausgabe 'a.bin' ist die Eingabedatei")),
     Fall("kein_passwort_kein_terminal", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
-         **falsch(b"kein Passwort: weder --passwort-datei noch PWDKRYPT_PASSWORT gegeben, "
+         **falsch(b"kein Passwort: weder --passwort-datei, --passwort-fd noch PWDKRYPT_PASSWORT "
+                  b"gegeben, "
                   b"und kein Terminal zum Fragen")),
     Fall("umgebung_leer", args=[b"-i", b"a.bin"], env=pw(b""), dateien={"a.bin": ALLE},
          **falsch(b"Passwort aus PWDKRYPT_PASSWORT ist leer")),
@@ -289,54 +361,54 @@ FAELLE = [
 
     # Failures: exit 1, the target as it was, no temporary file left.
     Fall("eingabe_fehlt", args=[b"-o", b"aus.bin", b"fehlt.bin"], env=pw(TULPE),
-         **gescheitert(b"fehlt.bin: Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+         **gescheitert(b"'fehlt.bin': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
     Fall("eingabe_verzeichnis", args=[b"d"], env=pw(TULPE), dateien={"d": VERZEICHNIS},
-         **gescheitert(b"d: Oeffnen gescheitert: ist ein Verzeichnis")),
+         **gescheitert(b"'d': Oeffnen gescheitert: ist ein Verzeichnis")),
     Fall("ausgabe_verzeichnis", args=[b"-o", b"d", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE, "d": VERZEICHNIS},
-         **gescheitert(b"d: Oeffnen gescheitert: ist ein Verzeichnis")),
+         **gescheitert(b"'d': Oeffnen gescheitert: ist ein Verzeichnis")),
     Fall("passwortdatei_fehlt", args=[b"--passwort-datei=p", b"-i", b"a.bin"],
          dateien={"a.bin": ALLE},
-         **gescheitert(b"p: Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+         **gescheitert(b"'p': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
     Fall("standardausgabe_voll", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
          stdout_voll=True, nur_posix=NUR_POSIX_VOLL,
          **gescheitert(b"Standardausgabe: Schreiben gescheitert: kein Platz mehr auf dem "
                        b"Datentraeger")),
     Fall("ausgabe_voll", args=[b"-o", b"/dev/full", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_VOLL,
-         **gescheitert(b"/dev/full: Schreiben gescheitert: kein Platz mehr auf dem "
+         **gescheitert(b"'/dev/full': Schreiben gescheitert: kein Platz mehr auf dem "
                        b"Datentraeger")),
     Fall("zwischendatei_zu_gross", args=[b"-i", b"a.bin"], env=pw(LANG),
          dateien={"a.bin": ZUFALLSDATEN}, dateigrenze=MIB, nur_posix=NUR_POSIX_GRENZE,
-         **gescheitert(b"a.bin: Schreiben gescheitert: Datei zu gross")),
+         **gescheitert(b"'a.bin': Schreiben gescheitert: Datei zu gross")),
     Fall("sichern_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
          strace="fsync:error=EIO", nur_posix=NUR_POSIX_STRACE,
-         **gescheitert(b"a.bin: Sichern gescheitert: Ein-/Ausgabefehler")),
+         **gescheitert(b"'a.bin': Sichern gescheitert: Ein-/Ausgabefehler")),
     Fall("ersetzen_scheitert", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="rename,renameat,renameat2:error=EACCES",
          nur_posix=NUR_POSIX_STRACE,
-         **gescheitert(b"aus.bin: Ersetzen gescheitert: Zugriff verweigert")),
+         **gescheitert(b"'aus.bin': Ersetzen gescheitert: Zugriff verweigert")),
     # Blocks of a regular file are written on a thread of their own: what was
     # read before a failed read still arrives whole and in order, and without
     # a second thread the reader writes them itself.
     Fall("lesen_scheitert", args=[b"a.bin"], env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
          strace="read:error=EIO:when=3", strace_datei="a.bin", nur_posix=NUR_POSIX_STRACE,
          stdout=chiffrat(LANG, ZUFALLSDATEN[: 2 * BLOCK_GROESSE]),
-         **gescheitert(b"a.bin: Lesen gescheitert: Ein-/Ausgabefehler")),
+         **gescheitert(b"'a.bin': Lesen gescheitert: Ein-/Ausgabefehler")),
     Fall("lesen_scheitert_beim_ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG),
          dateien={"a.bin": ZUFALLSDATEN}, strace="read:error=EIO:when=20", strace_datei="a.bin",
-         nur_posix=NUR_POSIX_STRACE, **gescheitert(b"a.bin: Lesen gescheitert: Ein-/Ausgabefehler")),
+         nur_posix=NUR_POSIX_STRACE, **gescheitert(b"'a.bin': Lesen gescheitert: Ein-/Ausgabefehler")),
     Fall("ohne_zweiten_faden", args=[b"-i", b"a.bin"], env=pw(SIEBEN),
          dateien={"a.bin": ZUFALLSDATEN}, strace="clone,clone3:error=EAGAIN",
          nur_posix=NUR_POSIX_STRACE, danach={"a.bin": chiffrat(SIEBEN, ZUFALLSDATEN)}),
     Fall("eingabe_unlesbar", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, rechte={"a.bin": 0o000}, als_nobody=True,
          nur_posix=NUR_POSIX_RECHTE,
-         **gescheitert(b"a.bin: Oeffnen gescheitert: Zugriff verweigert")),
+         **gescheitert(b"'a.bin': Oeffnen gescheitert: Zugriff verweigert")),
     Fall("zielverzeichnis_schreibgeschuetzt", args=[b"-i", b"zu/a.bin"], env=pw(TULPE),
          dateien={"zu": VERZEICHNIS, "zu/a.bin": ALLE}, rechte={"zu/a.bin": 0o666, "zu": 0o555},
          als_nobody=True, nur_posix=NUR_POSIX_RECHTE,
-         **gescheitert(b"zu/a.bin: Anlegen der Zwischendatei gescheitert: Zugriff verweigert")),
+         **gescheitert(b"'zu/a.bin': Anlegen der Zwischendatei gescheitert: Zugriff verweigert")),
 
     # Signals in the middle of a run, and a reader that goes away.
     Fall("ersetzen_sigint", args=[b"-i", b"gross.bin"], env=pw(LANG),
@@ -349,6 +421,220 @@ FAELLE = [
     Fall("leser_geht", args=[b"gross.bin"], env=pw(TULPE), dateien={"gross.bin": Gross(16 * MIB)},
          stdout=lambda out: None, status=-signal.SIGPIPE, unterbrechen=("zu", 1),
          nur_posix=NUR_POSIX_PIPE),
+
+    # Whatever the caller does, nothing changes that was not asked to.
+    *[Fall("eingabe_zu" + name, args=args, env=pw(TULPE), dateien={"ziel.txt": KLEIN}, zu=(0,),
+           nur_posix=NUR_POSIX_ZU,
+           **gescheitert(b"Standardeingabe: Lesen gescheitert: Datei nicht geoeffnet"))
+      for name, args in (("", [b"-o", b"ziel.txt"]), ("_strich", [b"-o", b"ziel.txt", b"-"]))],
+    Fall("ausgabe_zu", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE}, zu=(1,),
+         nur_posix=NUR_POSIX_ZU,
+         **gescheitert(b"Standardausgabe: Schreiben gescheitert: Datei nicht geoeffnet")),
+    Fall("fehler_zu", args=[b"fehlt.bin"], env=pw(TULPE), zu=(2,), status=1,
+         nur_posix=NUR_POSIX_ZU),
+    *[Fall("ausgabe_als_" + name.decode().strip("/").replace("/", "_"),
+           args=[b"-o", name, b"a.bin"],
+           env=pw(TULPE), dateien={"a.bin": ALLE, "log": b"vorher\n"}, stdout_datei="log",
+           danach={"a.bin": ALLE, "log": b"vorher\n" + chiffrat(TULPE, ALLE)},
+           nur_posix=NUR_POSIX_KANALNAME)
+      for name in (b"/dev/stdout", b"/dev/fd/1", b"/proc/self/fd/1", b"-")],
+
+    Fall("ausgabe_als_stdout_im_rohr", args=[b"-o", b"/dev/stdout"], env=pw(TULPE),
+         eingabe=ALLE, stdout=chiffrat(TULPE, ALLE), nur_posix=NUR_POSIX_KANALNAME),
+    Fall("ausgabe_als_stderr", args=[b"-qo/dev/stderr", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": KLEIN}, stderr=chiffrat(TULPE, KLEIN), nur_posix=NUR_POSIX_KANALNAME),
+    Fall("ersetzen_stdin", args=[b"-i", b"/dev/stdin"], env=pw(TULPE), eingabe=ALLE,
+         nur_posix=NUR_POSIX_KANALNAME,
+         **falsch(b"-i ersetzt keinen Standardkanal: '/dev/stdin'")),
+    Fall("ausgabe_als_stdin", args=[b"-o", b"/dev/fd/0", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_KANALNAME,
+         **falsch(b"Ausgabe '/dev/fd/0' ist die Standardeingabe")),
+    # A copy onto itself would grow until the disk is full: the limit stops
+    # it should the check ever fail.
+    Fall("ausgabe_auf_eingabe", args=[b"g"], env=pw(TULPE), dateien={"g": ZUFALLSDATEN[:200000]},
+         stdout_datei="g", nur_posix=NUR_POSIX_STDIN_ID, dateigrenze=4 * MIB,
+         **falsch(b"Standardausgabe ist die Eingabedatei 'g'")),
+    Fall("ausgabe_auf_standardeingabe", env=pw(TULPE), dateien={"g": ALLE}, eingabe="<g",
+         stdout_datei="g", nur_posix=NUR_POSIX_STDIN_ID, dateigrenze=4 * MIB,
+         **falsch(b"Standardausgabe ist dieselbe Datei wie die Standardeingabe")),
+    *[Fall("grenze_" + name, args=args, env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
+           dateigrenze=MIB, nur_posix=NUR_POSIX_GRENZE, stdout_datei=log,
+           danach={"a.bin": ZUFALLSDATEN,
+                   **({log: chiffrat(LANG, ZUFALLSDATEN[:MIB])} if log else {})},
+           **gescheitert(ziel + b": Schreiben gescheitert: Datei zu gross"))
+      for name, args, ziel, log in (
+          ("ausgabe", [b"-o", b"aus.bin", b"a.bin"], b"'aus.bin'", ""),
+          ("ersetzen", [b"-i", b"a.bin"], b"'a.bin'", ""),
+          ("standardausgabe", [b"a.bin"], b"Standardausgabe", "log"))],
+    *[Fall("ersetzen_" + name, args=[b"-i", pfad], env=pw(TULPE), dateien=dateien,
+           nur_posix=NUR_POSIX_GERAET,
+           **falsch(b"'" + pfad + b"' ist keine regulaere Datei; -i ersetzt nur solche"))
+      for name, pfad, dateien in (("fifo", b"f", {"f": FIFO}), ("null", b"/dev/null", {}),
+                                  ("zero", b"/dev/zero", {}))],
+    Fall("ersetzen_mit_zweitem_namen", args=[b"-i", b"a.bin", b"c.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "b.bin": ("hart", "a.bin"), "c.bin": KLEIN},
+         danach={"a.bin": ALLE, "b.bin": ALLE, "c.bin": chiffrat(TULPE, KLEIN)},
+         **gescheitert(b"'a.bin' hat 2 Namen (harte Verweise) und bleibt unveraendert; -f "
+                       b"ersetzt sie trotzdem, die anderen Namen behalten dann den alten "
+                       b"Inhalt")),
+    Fall("ersetzen_erzwungen", args=[b"-fi", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "b.bin": ("hart", "a.bin")},
+         danach={"a.bin": chiffrat(TULPE, ALLE), "b.bin": ALLE}),
+    Fall("ersetzen_behaelt_besitzer", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, rechte={"a.bin": 0o640}, besitzer={"a.bin": ("nobody", "nogroup")},
+         danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o640},
+         danach_besitzer={"a.bin": "nobody"}, nur_posix=NUR_POSIX_RECHTE),
+    Fall("ersetzen_fremder_besitzer", args=[b"-i", b"w/a.bin"], env=pw(TULPE),
+         dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o664},
+         besitzer={"w/a.bin": ("root", "nogroup")}, als_nobody=True, nur_posix=NUR_POSIX_RECHTE,
+         danach={"w": VERZEICHNIS, "w/a.bin": chiffrat(TULPE, ALLE)},
+         danach_rechte={"w/a.bin": 0o664}, danach_besitzer={"w/a.bin": "nobody"},
+         stderr=b"pwdkrypt: 'w/a.bin': Besitzer und Gruppe bleiben nicht erhalten: Vorgang nicht "
+                b"erlaubt; die Datei gehoert nun dem Aufrufer\n"),
+    *[Fall("nicht_schreibbar_" + name, args=args, env=pw(TULPE), als_nobody=True,
+           dateien={"w": VERZEICHNIS, "w/a.bin": ALLE, "w/b.bin": KLEIN},
+           rechte={"w": 0o777, "w/a.bin": 0o644, "w/b.bin": 0o644}, nur_posix=NUR_POSIX_RECHTE,
+           **gescheitert(ziel + b": Oeffnen zum Schreiben gescheitert: Zugriff verweigert"))
+      for name, args, ziel in (("ersetzen", [b"-i", b"w/a.bin"], b"'w/a.bin'"),
+                               ("ausgabe", [b"-o", b"w/b.bin", b"w/a.bin"], b"'w/b.bin'"))],
+    *[Fall("langer_name_" + name, args=args, env=pw(TULPE), dateien={"n" * 255: ALLE},
+           danach={"n" * 255: ALLE, **danach})
+      for name, args, danach in (
+          ("ersetzen", [b"-i", b"n" * 255], {"n" * 255: chiffrat(TULPE, ALLE)}),
+          ("ausgabe", [b"-o", b"m" * 255, b"n" * 255], {"m" * 255: chiffrat(TULPE, ALLE)}))],
+    *[Fall("verweisschleife_" + name, args=args, env=pw(TULPE),
+           dateien={"a.bin": ALLE, "l1": ("weich", "l2"), "l2": ("weich", "l1")},
+           nur_posix=NUR_POSIX_VERWEIS,
+           **gescheitert(b"'l1': " + was + b" gescheitert: zu viele Ebenen symbolischer Verweise"))
+      for name, args, was in (("eingabe", [b"l1"], b"Oeffnen"),
+                              ("ausgabe", [b"-o", b"l1", b"a.bin"], b"Aufloesen"))],
+    Fall("verweis_ins_leere", args=[b"-o", b"l", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "d": VERZEICHNIS, "l": ("weich", "d/neu.bin")},
+         danach={"a.bin": ALLE, "d": VERZEICHNIS, "l": ("weich", "d/neu.bin"),
+                 "d/neu.bin": chiffrat(TULPE, ALLE)}, nur_posix=NUR_POSIX_VERWEIS),
+    *[Fall("kein_verzeichnis_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
+           **gescheitert(b"'a.bin/x': " + was + b" gescheitert: ist kein Verzeichnis"))
+      for name, args, was in (("eingabe", [b"a.bin/x"], b"Oeffnen"),
+                              ("ausgabe", [b"-o", b"a.bin/x", b"a.bin"], b"Anlegen"))],
+    Fall("ausgabeordner_fehlt", args=[b"-o", b"fehlt/x", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE},
+         **gescheitert(b"'fehlt/x': Anlegen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+    # The password is asked only when nothing else stands in the way.
+    Fall("erst_pruefen_dann_fragen", args=[b"-i", b"fehlt.bin"],
+         **gescheitert(b"'fehlt.bin': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+    Fall("leerer_name", args=[b""], env=pw(TULPE),
+         **gescheitert(b"'': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+
+    # Several files with -i: each its own stream; a failure stops none of the others.
+    Fall("mehrere_dateien", args=[b"-i", b"a.bin", b"b.bin", b"c.bin"], env=pw(LANG),
+         dateien={"a.bin": ALLE, "b.bin": ZUFALLSDATEN, "c.bin": KLEIN},
+         danach={"a.bin": chiffrat(LANG, ALLE), "b.bin": chiffrat(LANG, ZUFALLSDATEN),
+                 "c.bin": chiffrat(LANG, KLEIN)}),
+    Fall("mehrere_eine_fehlt", args=[b"-i", b"a.bin", b"fehlt.bin", b"c.bin"], env=pw(LANG),
+         dateien={"a.bin": ALLE, "c.bin": KLEIN},
+         danach={"a.bin": chiffrat(LANG, ALLE), "c.bin": chiffrat(LANG, KLEIN)},
+         **gescheitert(b"'fehlt.bin': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
+    Fall("mehrere_eine_unlesbar", args=[b"-i", b"w/a.bin", b"w/b.bin"], env=pw(LANG),
+         dateien={"w": VERZEICHNIS, "w/a.bin": ALLE, "w/b.bin": KLEIN},
+         rechte={"w": 0o777, "w/a.bin": 0o666, "w/b.bin": 0o222}, als_nobody=True,
+         besitzer={"w/a.bin": ("nobody", "nogroup"), "w/b.bin": ("nobody", "nogroup")},
+         danach={"w": VERZEICHNIS, "w/a.bin": chiffrat(LANG, ALLE), "w/b.bin": KLEIN},
+         nur_posix=NUR_POSIX_RECHTE,
+         **gescheitert(b"'w/b.bin': Oeffnen gescheitert: Zugriff verweigert")),
+    *[Fall("dieselbe_datei_zweimal_" + name, args=[b"-i", b"a.bin", zweit], env=pw(TULPE),
+           dateien={"a.bin": ALLE, "b.bin": ("hart", "a.bin")},
+           **falsch(b"'" + zweit + b"' ist dieselbe Datei wie 'a.bin'"))
+      for name, zweit in (("pfad", b"./a.bin"), ("verweis", b"b.bin"))],
+
+    # Conventions users bring.
+    *[Fall("kurz_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
+           danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)})
+      for name, args in (("angehaengt", [b"-oaus.bin", b"a.bin"]),
+                         ("gebuendelt", [b"-qoaus.bin", b"a.bin"]),
+                         ("getrennt", [b"-qo", b"aus.bin", b"a.bin"]))],
+    Fall("kurz_gebuendelt_ersetzen", args=[b"-qi", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, danach={"a.bin": chiffrat(TULPE, ALLE)}),
+    Fall("kurz_unbekannt", args=[b"-qx", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         **falsch(b"unbekannte Option '-x' in '-qx'")),
+    Fall("help", args=[b"--help"], stdout=hilfe_pruefen),
+    Fall("neue_ausgabe_rechte_der_eingabe", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, rechte={"a.bin": 0o600},
+         danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)},
+         danach_rechte={"a.bin": 0o600, "aus.bin": 0o600}),
+    Fall("passwort_fd", args=[b"--passwort-fd={fd}", b"a.bin"], dateien={"a.bin": ALLE},
+         passwort_fd=LANG + b"\r\nzweite Zeile\n", stdout=chiffrat(LANG, ALLE),
+         nur_posix=NUR_POSIX_FD),
+    Fall("passwort_fd_getrennt", args=[b"--passwort-fd", b"{fd}", b"-o", b"aus.bin", b"a.bin"],
+         env=pw(b"falsch"), dateien={"a.bin": ALLE}, passwort_fd=SIEBEN,
+         danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FD),
+    Fall("passwort_fd_null", args=[b"--passwort-fd=0", b"a.bin"], dateien={"a.bin": ALLE},
+         eingabe=SIEBEN + b"\n", stdout=chiffrat(SIEBEN, ALLE)),
+    Fall("passwort_fd_null_mit_daten", args=[b"--passwort-fd=0"], eingabe=SIEBEN + b"\n",
+         **falsch(b"--passwort-fd 0 ist die Standardeingabe, aus der schon die Daten kommen")),
+    Fall("passwort_fd_zu", args=[b"--passwort-fd", b"77", b"a.bin"], dateien={"a.bin": ALLE},
+         nur_posix=NUR_POSIX_FD,
+         **gescheitert(b"Deskriptor 77: Lesen gescheitert: Datei nicht geoeffnet")),
+    Fall("passwort_fd_keine_zahl", args=[b"--passwort-fd=drei", b"a.bin"],
+         dateien={"a.bin": ALLE},
+         **falsch(b"Option --passwort-fd braucht eine Deskriptornummer, nicht 'drei'")),
+    Fall("frage_zweimal", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE}, terminal="frage",
+         antwort=(SIEBEN + b"\n", SIEBEN + b"\n"), danach={"a.bin": chiffrat(SIEBEN, ALLE)},
+         nur_posix=NUR_POSIX_FRAGE),
+    Fall("frage_zweimal_verschieden", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
+         terminal="frage", antwort=(SIEBEN + b"\n", b"siebem!\n"), nur_posix=NUR_POSIX_FRAGE,
+         **gescheitert(b"die beiden Passwoerter stimmen nicht ueberein; nichts geaendert")),
+
+    # --zeilen: each line as a string of its own, as pwdtest.txt holds them.
+    *[zeilen_fall("zeilen_" + name, TULPE, daten) for name, daten in (
+        ("lf", b"Hallo Welt!\nzweite Zeile\n"),
+        ("crlf", b"Hallo Welt!\r\nzweite Zeile\r\n"),
+        ("gemischt", b"eins\r\nzwei\ndrei\r\n\r\n\nvier"),
+        ("leer", b""),
+        ("nur_zeilenenden", b"\n\r\n\n"),
+        ("ohne_letztes_ende", b"eins\nzwei"),
+        ("hohe_bytes", TEXT + b"\r\n" + TEXT),
+        ("lang", LANG * 1200 + b"\r\n" + LANG * 5 + b"\n"),
+        ("nullbyte_in_zeile", b"eins\nzw\0ei\ndrei\n"),
+        ("ergebnis_nullbyte", b"eins\n" + bytes([maske(TULPE, 0)]) + b"x\ndrei\n"),
+        ("letzte_ohne_ende_abgelehnt", b"eins\nzwei\n" + bytes([maske(TULPE, 0)])),
+        ("ergebnis_lf", b"eins\nzw" + bytes([0x0A ^ maske(TULPE, 2)]) + b"i\n"),
+        ("ergebnis_cr_am_ende", b"eins\r\nzwei\r\ndr" + bytes([0x0D ^ maske(TULPE, 2)]) + b"\r\n"))],
+    # The CR of a CR LF as the last byte that fits in the buffer.
+    zeilen_fall("zeilen_cr_an_der_grenze", TULPE,
+                (LANG * 1100)[: 2 * BLOCK_GROESSE - 1] + b"\r\nzwei\n"),
+    # A line longer than the 256 KiB that pwdkrypt holds passes in pieces: on
+    # standard output, the pieces before the refused byte are there.
+    zeilen_fall("zeilen_lang_abgelehnt", TULPE,
+                LANG * 1200 + bytes([maske(TULPE, 255 * 1200)]) + b"\n",
+                stdout=chiffrat(TULPE, LANG * 1200)[: 2 * BLOCK_GROESSE - 1]),
+    # Under the password of line k of pwdtest.txt, line k comes back as the
+    # sample text, and no other line stands in its way.
+    *[zeilen_fall("zeilen_pwdtest_%d" % k, ref.DEFAULT_SOURCE[:k], ref.test_file(ref.DEFAULT_SOURCE),
+                  nur_posix="" if k in (1, 6, 255) else "unter Wine genuegen drei Passwoerter")
+      for k in map(pwdtest_zeile, (1, 2, 6, 17, 100, 200, 254, 255))],
+    zeilen_fall("zeilen_ausgabe", SIEBEN, b"eins\r\nzwei\n", args=(b"-zo", b"aus.bin", b"z.txt"),
+                stdout=b"", danach={"z.txt": b"eins\r\nzwei\n",
+                                    "aus.bin": zeilenweise(SIEBEN, b"eins\r\nzwei\n")[0]}),
+    zeilen_fall("zeilen_ausgabe_abgelehnt", TULPE, b"eins\n" + bytes([maske(TULPE, 0)]) + b"\n",
+                args=(b"--zeilen", b"-o", b"aus.bin", b"z.txt"), stdout=b"",
+                dateien={"z.txt": b"eins\n" + bytes([maske(TULPE, 0)]) + b"\n", "aus.bin": KLEIN}),
+    Fall("zeilen_rohr", args=[b"-z"], env=pw(TULPE), eingabe=b"Hallo Welt!\r\n",
+         stdout=b"Fdibj3Y`iz$\r\n"),
+    Fall("zeilen_mehrere_dateien", args=[b"-zi", b"a.txt", b"b.txt", b"c.txt"], env=pw(TULPE),
+         dateien={"a.txt": b"eins\nzwei\n", "b.txt": bytes([maske(TULPE, 0)]) + b"\n",
+                  "c.txt": b"drei\r\n"},
+         danach={"a.txt": zeilenweise(TULPE, b"eins\nzwei\n")[0],
+                 "b.txt": bytes([maske(TULPE, 0)]) + b"\n",
+                 "c.txt": zeilenweise(TULPE, b"drei\r\n")[0]},
+         **gescheitert(b"'b.txt': Zeile 1 ergaebe ein Nullbyte; sie liesse sich nicht "
+                       b"zeilenweise zuruecklesen, nichts weiter geschrieben")),
+    # Random lines under random passwords: printable ones always pass, any
+    # bytes are soon refused.
+    *[zeilen_fall("zeilen_zufall_%d" % i, p, d) for i, (p, d) in enumerate(
+        (bytes(ZUFALL.randrange(1, 256) for _ in range(ZUFALL.randrange(1, 256))),
+         b"".join(ZUFALL.choice((b"\n", b"\r\n", b"", bytes([ZUFALL.randrange(*bereich)])))
+                  for _ in range(4000)))
+        for bereich in ((0x20, 0x7F), (0, 256), (0x20, 0x7F), (0, 256)))],
 
     # The progress line: on a terminal for 64 MiB and more, never elsewhere.
     Fall("fortschritt", args=[b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
@@ -370,6 +656,8 @@ def anlegen(ordner, fall):
         pfad = os.path.join(ordner, name)
         if inhalt == VERZEICHNIS:
             os.mkdir(pfad)
+        elif inhalt == FIFO:
+            os.mkfifo(pfad)
         elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
             os.symlink(inhalt[1], pfad)
         elif isinstance(inhalt, tuple):
@@ -380,12 +668,16 @@ def anlegen(ordner, fall):
                     f.write(s)
     for name, modus in sorted(fall.rechte.items(), key=lambda x: -len(x[0])):
         os.chmod(os.path.join(ordner, name), modus)
+    for name, (nutzer, gruppe) in fall.besitzer.items():
+        os.chown(os.path.join(ordner, name), benutzer.getpwnam(nutzer).pw_uid,
+                 grp.getgrnam(gruppe).gr_gid)
 
 
 def inhalt_lesen(ordner):
     """Every entry below the folder: a directory, or a file's digest or bytes
-    and its permission bits."""
+    and its permission bits; and the owner of each regular file."""
     alles = {}
+    besitz = {}
     for wurzel, verzeichnisse, namen in os.walk(ordner):
         for v in verzeichnisse:
             alles[os.path.relpath(os.path.join(wurzel, v), ordner)] = (VERZEICHNIS, None)
@@ -395,6 +687,10 @@ def inhalt_lesen(ordner):
                 alles[os.path.relpath(pfad, ordner)] = ("weich", os.readlink(pfad))
                 continue
             st = os.stat(pfad)
+            if stat.S_ISFIFO(st.st_mode):
+                alles[os.path.relpath(pfad, ordner)] = (FIFO, stat.S_IMODE(st.st_mode))
+                continue
+            besitz[os.path.relpath(pfad, ordner)] = benutzer.getpwuid(st.st_uid).pw_name
             with open(pfad, "rb") as f:
                 daten = f.read() if st.st_size <= 8 * MIB else None
             if daten is None:
@@ -404,7 +700,7 @@ def inhalt_lesen(ordner):
                         h.update(s)
                 daten = "%d Bytes, sha256 %s" % (st.st_size, h.hexdigest())
             alles[os.path.relpath(pfad, ordner)] = (daten, stat.S_IMODE(st.st_mode))
-    return alles
+    return alles, besitz
 
 
 def nobody_geht(programm, vor):
@@ -421,10 +717,20 @@ def nobody_geht(programm, vor):
 
 
 def mit_grenze(grenze):
-    """Writes beyond `grenze` bytes fail with EFBIG instead of a signal."""
+    """Writes beyond `grenze` bytes would raise SIGXFSZ, left at its default:
+    the program itself must turn it into a failed write."""
     def vorher():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (grenze, grenze))
+    return vorher
+
+
+def geschlossen(kanaele, davor):
+    """Closes standard streams of the child, as `<&-` or `>&-` would."""
+    def vorher():
+        if davor:
+            davor()
+        for k in kanaele:
+            os.close(k)
     return vorher
 
 
@@ -490,9 +796,17 @@ def beobachten(fall, programm, vor):
             if fall.strace_datei:
                 pfad = os.path.realpath(os.path.join(ordner, fall.strace_datei))
                 befehl[1:1] = [b"-P", os.fsencode(pfad)]
-        befehl += [os.fsencode(programm)] + fall.args
-
         offen = []
+        args = list(fall.args)
+        weiter = ()
+        if fall.passwort_fd is not None:
+            lesen, schreiben = os.pipe()
+            os.write(schreiben, fall.passwort_fd)
+            os.close(schreiben)
+            weiter = (lesen,)
+            args = [a.replace(b"{fd}", str(lesen).encode()) for a in args]
+        befehl += [os.fsencode(programm)] + args
+
         stdin = subprocess.DEVNULL
         if isinstance(fall.eingabe, str):
             stdin = open(os.path.join(ordner, fall.eingabe[1:]), "rb")
@@ -502,6 +816,9 @@ def beobachten(fall, programm, vor):
         stdout = subprocess.PIPE
         if fall.stdout_voll:
             stdout = open("/dev/full", "wb")
+            offen.append(stdout)
+        elif fall.stdout_datei:
+            stdout = open(os.path.join(ordner, fall.stdout_datei), "ab")
             offen.append(stdout)
         stderr = subprocess.PIPE
         master = slave = None
@@ -514,9 +831,14 @@ def beobachten(fall, programm, vor):
                 vorher = terminal_kind(slave)
         if fall.dateigrenze:
             vorher = mit_grenze(fall.dateigrenze)
+        if fall.zu:
+            vorher = geschlossen(fall.zu, vorher)
         start_new = not fall.terminal == "frage"
         p = subprocess.Popen(befehl, cwd=ordner, env=env, stdin=stdin, stdout=stdout,
-                             stderr=stderr, preexec_fn=vorher, start_new_session=start_new)
+                             stderr=stderr, preexec_fn=vorher, start_new_session=start_new,
+                             pass_fds=weiter)
+        for fd in weiter:
+            os.close(fd)
         notizen = []
         try:
             out, err = lenken(fall, p, ordner, master, notizen)
@@ -527,8 +849,9 @@ def beobachten(fall, programm, vor):
                 os.close(slave)
         if master is not None:
             os.close(master)
+        dateien, besitz = inhalt_lesen(ordner)
         return {"status": p.returncode, "stdout": out or b"", "stderr": err or b"",
-                "dateien": inhalt_lesen(ordner), "notizen": notizen}
+                "dateien": dateien, "besitz": besitz, "notizen": notizen}
 
 
 def lenken(fall, p, ordner, master, notizen):
@@ -540,14 +863,24 @@ def lenken(fall, p, ordner, master, notizen):
             notizen.append("keine Frage am Terminal: %r" % gesehen)
         if echo_an(master):
             notizen.append("Echo an, waehrend nach dem Passwort gefragt wird")
-        if fall.antwort is not None:
+        if isinstance(fall.antwort, tuple):
+            os.write(master, fall.antwort[0])
+            gesehen = lesen_bis(master, b"Passwort wiederholen: ")
+            if not gesehen.endswith(b"Passwort wiederholen: "):
+                notizen.append("keine zweite Frage am Terminal: %r" % gesehen)
+            if echo_an(master):
+                notizen.append("Echo an, waehrend die Wiederholung gefragt wird")
+            os.write(master, fall.antwort[1])
+        elif fall.antwort is not None:
             os.write(master, fall.antwort)
         else:
             p.send_signal(signal.SIGTERM)
         out, err = p.communicate(timeout=120)
         if not echo_an(master):
             notizen.append("Echo nach dem Lauf nicht wiederhergestellt")
-        if fall.antwort and fall.antwort.strip() and fall.antwort.strip() in lesen_bis(master, b"\0", frist=0.2):
+        antworten = fall.antwort if isinstance(fall.antwort, tuple) else (fall.antwort or b"",)
+        nachher = lesen_bis(master, b"\0", frist=0.2)
+        if any(a.strip() and a.strip() in nachher for a in antworten):
             notizen.append("Passwort auf dem Terminal zu sehen")
         return out, err
     if fall.terminal == "fehler":
@@ -584,8 +917,8 @@ def erwartete_dateien(fall):
     danach = fall.dateien if fall.danach is None else fall.danach
     erwartet = {}
     for name, inhalt in danach.items():
-        if inhalt == VERZEICHNIS:
-            erwartet[name] = VERZEICHNIS
+        if inhalt in (VERZEICHNIS, FIFO):
+            erwartet[name] = inhalt
         elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
             erwartet[name] = "weich"
         elif isinstance(inhalt, tuple):
@@ -606,6 +939,9 @@ def pruefen(fall, b, version, windows=False):
         erwartet = getattr(fall, kanal)
         if erwartet is VERSION:
             erwartet = b"pwdkrypt %s\n" % version.encode()
+        if windows and isinstance(erwartet, bytes) and (kanal == "stderr" or fall.stdout is VERSION):
+            # Diagnostics, help and version end their lines as the system does.
+            erwartet = erwartet.replace(b"\n", b"\r\n")
         if callable(erwartet):
             try:
                 erwartet(b[kanal])
@@ -631,12 +967,20 @@ def pruefen(fall, b, version, windows=False):
             fehler.append("%s: %s statt %s" % (name, zeige(inhalt), zeige(erwartet[name])))
         if not windows and name in fall.danach_rechte and modus != fall.danach_rechte[name]:
             fehler.append("%s: Rechte %o statt %o" % (name, modus, fall.danach_rechte[name]))
+        if name in fall.danach_besitzer and b["besitz"].get(name) != fall.danach_besitzer[name]:
+            fehler.append("%s gehoert %s statt %s" % (name, b["besitz"].get(name),
+                                                        fall.danach_besitzer[name]))
     return fehler
 
 
 def vergleichen(fall, a, b):
     """Where two runs of the same case differ (output that a case only checks,
-    such as the progress line with its rates, may differ)."""
+    such as the progress line with its rates, may differ; a Windows program
+    ends the lines of its messages and of its version in CR LF)."""
+    if WINDOWS:
+        a = dict(a, stderr=a["stderr"].replace(b"\r\n", b"\n"))
+        if fall.stdout is VERSION:
+            a["stdout"] = a["stdout"].replace(b"\r\n", b"\n")
     return ["%s weicht ab" % k for k in ("status", "stdout", "stderr")
             if a[k] != b[k] and not callable(getattr(fall, k))] + \
            ["Datei %s weicht ab" % n for n in sorted(set(a["dateien"]) | set(b["dateien"]))
@@ -656,6 +1000,8 @@ def main():
     p.add_argument("--unter", default="",
                    help="was das Programm sonst umgibt, etwa tsan fuer ThreadSanitizer")
     o = p.parse_args()
+    global WINDOWS
+    WINDOWS = o.windows
     o.programm = os.path.abspath(o.programm)
     print("PWD_SEED=%d" % SAAT)
     if o.vergleich:
@@ -683,6 +1029,8 @@ def main():
             return "strace zaehlt die Aufrufe des Programms, nicht die von --vor"
         if f.strace and not strace_geht:
             return "strace fehlt oder darf hier nicht verfolgen"
+        if f.besitzer and os.geteuid() != 0:
+            return "nur root kann einer Datei einen anderen Besitzer geben"
         for emulator, grund in f.nicht_unter.items():
             if emulator in o.vor or emulator == o.unter:
                 return grund

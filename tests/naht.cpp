@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "naht.hpp"
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -12,8 +13,7 @@ struct zustand {
   std::vector<std::size_t> geholt;
   std::size_t freigegeben;
   bool breit = true;
-  std::size_t breit_gelaufen = 0;
-  std::size_t schlicht_gelaufen = 0;
+  std::array<std::size_t, pwd_innen::wege> wege{};
 };
 
 zustand& stand() {
@@ -43,9 +43,8 @@ void* pwd_naht_holen(std::size_t groesse) {
 
 bool pwd_naht_breit() { return stand().breit; }
 
-void pwd_naht_pfad(bool breit) {
-  zustand& z = stand();
-  ++(breit ? z.breit_gelaufen : z.schlicht_gelaufen);
+void pwd_naht_weg(pwd_innen::weg w) {
+  ++stand().wege.at(static_cast<std::size_t>(w));
 }
 
 void pwd_naht_freigeben(void* block) {
@@ -56,7 +55,7 @@ void pwd_naht_freigeben(void* block) {
 namespace naht {
 
 void zuruecksetzen(int fehler_bei) {
-  stand() = {fehler_bei, 0, {}, 0, true, 0, 0};
+  stand() = {fehler_bei, 0, {}, 0, true, {}};
 }
 
 void breit(bool erlaubt) { stand().breit = erlaubt; }
@@ -65,6 +64,13 @@ const std::vector<std::size_t>& geholt() { return stand().geholt; }
 
 std::size_t freigegeben() { return stand().freigegeben; }
 
-pfade gelaufen() { return {stand().breit_gelaufen, stand().schlicht_gelaufen}; }
+std::size_t gezaehlt(pwd_innen::weg w) {
+  return stand().wege.at(static_cast<std::size_t>(w));
+}
+
+pfade gelaufen() {
+  return {gezaehlt(pwd_innen::weg::umsetzen_breit),
+          gezaehlt(pwd_innen::weg::umsetzen_schlicht)};
+}
 
 }  // namespace naht

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Test seam of the cipher: a test build obtains and releases every block of
 // working memory through it, which counts them and can refuse one chosen
-// allocation, and it can keep the transform off the vector unit.
+// allocation, it can keep key schedule and transform off the vector unit,
+// and it counts the ways that their steps take.
 #ifndef PWD_TESTS_NAHT_HPP
 #define PWD_TESTS_NAHT_HPP
 
 #include <cstddef>
 #include <vector>
+
+#include "umsetzen.hpp"
 
 namespace naht {
 
@@ -20,8 +23,9 @@ const std::vector<std::size_t>& geholt();
 // Number of blocks released since the last reset.
 std::size_t freigegeben();
 
-// Whether the transform may use the processor's vector unit, where it has
-// one (true after a reset); false keeps it on its plain path.
+// Whether key schedule and transform may use the processor's vector unit,
+// where it has one (true after a reset); false keeps them on their plain
+// paths.
 void breit(bool erlaubt);
 
 // How many transforms took the vector path and how many the portable one
@@ -31,6 +35,9 @@ struct pfade {
   std::size_t schlicht;
 };
 pfade gelaufen();
+
+// How often a step took way w since the last reset (see umsetzen.hpp).
+std::size_t gezaehlt(pwd_innen::weg w);
 
 }  // namespace naht
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <set>
@@ -448,6 +449,88 @@ TEST(strom, weist_falsche_aufrufe_ab_und_schreibt_nichts) {
   ASSERT_EQ(pwd_legen(&leer, nullptr, 0), 0);
   EXPECT_EQ(pwd_anwenden(&leer, 3, p + 6, 4, p), 0);
   EXPECT_EQ(puffer, "2389012389");
+  // A null password of length 0 is the empty one: it lays over a key laid
+  // before the very bytes that an empty password lays.
+  pwd_schluessel leer_text;
+  ASSERT_EQ(pwd_legen(&leer_text, "", 0), 0);
+  ASSERT_EQ(pwd_legen(&leer, "tulpen", 6), 0);
+  ASSERT_EQ(pwd_legen(&leer, nullptr, 0), 0);
+  EXPECT_EQ(std::memcmp(&leer, &leer_text, sizeof(leer)), 0);
+}
+
+// A stream has 2^64 positions: a piece may end with the last one, 2^64 - 1,
+// but not run past it. Every form that takes a position refuses such a
+// piece, whatever the password, and writes nothing; a piece that ends there
+// gives the bytes of the same place of the key string near the start.
+TEST(strom, endet_mit_der_stelle_zwei_hoch_64_minus_1) {
+  constexpr std::uint64_t letzte = std::numeric_limits<std::uint64_t>::max();
+  struct fall {
+    std::uint64_t position;
+    std::size_t len;
+    bool gilt;
+  };
+  const fall faelle[] = {
+      {letzte, 0, true},       {letzte, 1, true},       {letzte, 2, false},
+      {letzte - 9, 10, true},  {letzte - 9, 11, false}, {letzte - 9, 16, false},
+      {letzte - 15, 16, true}, {1, 16, true},
+  };
+  const std::string text = "0123456789abcdef";
+  for (const std::string& passwort :
+       {std::string(), std::string("k"), std::string("tulpen"),
+        std::string(255, 'p')}) {
+    const std::size_t l = passwort.size();
+    pwd_schluessel key;
+    ASSERT_TRUE(pwd_legen(key, passwort));
+    for (const fall& f : faelle) {
+      const auto wo = [&] {
+        return testing::Message() << "L = " << l << ", Stelle " << f.position
+                                  << ", " << f.len << " Bytes";
+      };
+      const std::span<const char> stueck(text.data(), f.len);
+      std::string erwartet(f.len, '\x7e');
+      if (f.gilt) {
+        const std::uint64_t nah = l == 0 ? 0 : f.position % l;
+        ASSERT_EQ(pwd_bytes(passwort.data(), l, nah, stueck.data(), f.len,
+                            erwartet.data()),
+                  0)
+            << wo();
+      }
+      std::string a(f.len, '\x7e');
+      std::string b = a;
+      std::string c = a;
+      std::string d = a;
+      const int ra = pwd_bytes(passwort.data(), l, f.position, stueck.data(),
+                               f.len, a.data());
+      const int rb =
+          pwd_anwenden(&key, f.position, stueck.data(), f.len, b.data());
+      EXPECT_EQ(ra == 0, f.gilt) << wo();
+      EXPECT_EQ(rb == 0, f.gilt) << wo();
+      EXPECT_LE(ra, 0) << wo();
+      EXPECT_LE(rb, 0) << wo();
+      EXPECT_EQ(pwd(std::string_view(passwort), stueck, std::span<char>(c),
+                    f.position),
+                f.gilt)
+          << wo();
+      EXPECT_EQ(pwd_anwenden(key, stueck, std::span<char>(d), f.position),
+                f.gilt)
+          << wo();
+      EXPECT_EQ(a, erwartet) << wo();
+      EXPECT_EQ(b, erwartet) << wo();
+      EXPECT_EQ(c, erwartet) << wo();
+      EXPECT_EQ(d, erwartet) << wo();
+    }
+  }
+  // A length that no buffer has, in place, which passes every other check:
+  // refused before a byte is read or written.
+  constexpr std::size_t riesig = std::numeric_limits<std::size_t>::max();
+  constexpr std::uint64_t knapp = letzte - std::uint64_t{riesig} + 2;
+  std::string puffer = text;
+  pwd_schluessel key;
+  ASSERT_TRUE(pwd_legen(key, "tulpen"));
+  EXPECT_LT(pwd_bytes("tulpen", 6, knapp, puffer.data(), riesig, puffer.data()),
+            0);
+  EXPECT_LT(pwd_anwenden(&key, knapp, puffer.data(), riesig, puffer.data()), 0);
+  EXPECT_EQ(puffer, text);
 }
 
 // Eight threads apply one key at once, each to its own piece of a 64 MiB

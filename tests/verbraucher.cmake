@@ -55,11 +55,12 @@ if(ART STREQUAL "cmake")
   ausfuehren(${CMAKE_COMMAND} --build ${ARBEIT}/bau)
   ausfuehren(${ARBEIT}/bau/verbraucher)
 elseif(ART STREQUAL "c99")
-  # Linked by hand: the static library needs the C++ runtime beside it.
+  # Linked by hand, with nothing beside it: the library, static or shared,
+  # needs no C++ runtime, as pwd.pc says.
   if(GETEILT)
     set(binden -L${libdir} -lpwd -Wl,-rpath,${libdir})
   else()
-    set(binden ${libdir}/libpwd.a -lstdc++)
+    set(binden ${libdir}/libpwd.a)
   endif()
   ausfuehren(${CC} ${c_schalter} -I${praefix}/include
              ${QUELLE}/tests/verbraucher/c99.c ${binden} -o ${programm})
@@ -75,6 +76,15 @@ elseif(ART STREQUAL "pkgconfig")
     message(FATAL_ERROR "pkg-config kennt pwd nicht")
   endif()
   message(STATUS "pkg-config --cflags --libs pwd: ${schalter}")
+  # The library and nothing beside it, for a static link too.
+  execute_process(
+    COMMAND pkg-config --libs --static pwd
+    OUTPUT_VARIABLE statisch OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT schalter MATCHES "^-I[^ ]+ -L[^ ]+ -lpwd$" OR NOT statisch MATCHES
+                                                       "^-L[^ ]+ -lpwd$")
+    message(FATAL_ERROR "pkg-config nennt mehr als die Bibliothek: "
+                        "${schalter} / ${statisch}")
+  endif()
   separate_arguments(schalter UNIX_COMMAND "${schalter}")
   ausfuehren(${CC} ${c_schalter} ${QUELLE}/tests/verbraucher/c99.c
              ${schalter} -o ${programm})

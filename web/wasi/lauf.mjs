@@ -19,4 +19,4 @@ const wasi = new WASI({
 });
 const modul = await WebAssembly.compile(readFileSync(programm));
 const instanz = await WebAssembly.instantiate(modul, { wasi_snapshot_preview1: wasi.wasiImport });
-process.exitCode = wasi.start(instanz);
+process.exit(wasi.start(instanz));
