@@ -33,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import grp
 import pwd as benutzer
@@ -59,11 +60,14 @@ NUR_POSIX_VERWEIS = "unter Wine sieht ein Windows-Programm einen symbolischen Ve
 NUR_POSIX_STRACE = "strace verfolgt kein Windows-Programm"
 NUR_POSIX_GRENZE = "Windows kennt keine Grenze der Dateigroesse"
 NUR_POSIX_STDIN_ID = "Wine gibt einer von Unix geerbten Standardeingabe keine Datei-ID"
-NUR_POSIX_ZU = "Windows haelt keinen geschlossenen Standardkanal mit /dev/null"
+NUR_POSIX_KANAL_ID = "Wine gibt von Unix geerbten Standardkanaelen keine Datei-ID"
+NUR_POSIX_ZU = ("Wine gibt einer geschlossenen Standardeingabe einen Griff, dessen Lesen "
+                "'ungueltiges Argument' meldet")
 NUR_POSIX_KANALNAME = "Windows hat keine Namen wie /dev/stdout fuer die Standardkanaele"
 NUR_POSIX_FD = "Wine gibt einem Programm nur die Deskriptoren 0 bis 2 weiter"
 
 WINDOWS = False  # set by --windows: lines of diagnostics end in CR LF
+EINGRIFF = ""  # the library of --eingriff
 HILFE_FEHLT = b"Hilfe mit: pwdkrypt --hilfe\n"
 VERZEICHNIS = "verzeichnis"  # a file entry that is a directory
 FIFO = ("fifo",)  # a file entry that is a named pipe
@@ -122,7 +126,12 @@ class Fall:
     stdout_datei: str = ""  # standard output appends to this file of the folder
     besitzer: dict = dataclasses.field(default_factory=dict)  # name -> (user, group)
     danach_besitzer: dict = dataclasses.field(default_factory=dict)  # name -> user
-    passwort_fd: bytes = None  # fed through a pipe; "{fd}" in args is its number
+    passwort_fd: object = None  # fed through a pipe, bytes or pieces; "{fd}" in args is its number
+    eingriff: dict = dataclasses.field(default_factory=dict)  # faults of tests/eingriff.cpp
+    rohr_leser: str = ""  # a FIFO of the folder that the test reads meanwhile
+    rohr_inhalt: bytes = b""  # what it must read
+    prozessoren: str = ""  # the run is bound to these processors (taskset -c)
+    faeden: int = None  # how many threads the run must start
 
 
 def chiffrat(passwort, text):
@@ -168,8 +177,12 @@ def zeilen_fall(name, passwort, daten, args=(b"-z", b"z.txt"), **kw):
         erwartet = gescheitert(b"'z.txt': Zeile %d %s; sie liesse sich nicht zeilenweise "
                                b"zuruecklesen, nichts weiter geschrieben" % (nummer, grund),
                                stdout=aus)
-    return Fall(name, args=list(args), env=pw(passwort),
-                **{"dateien": {"z.txt": daten}, **erwartet, **kw})
+    # The password from a file: Windows would pass high bytes of the
+    # environment as UTF-16 text.
+    kw["dateien"] = {"p": passwort + b"\n", **kw.get("dateien", {"z.txt": daten})}
+    if "danach" in kw:
+        kw["danach"] = {"p": passwort + b"\n", **kw["danach"]}
+    return Fall(name, args=[b"--passwort-datei=p"] + list(args), **{**erwartet, **kw})
 
 
 def pwdtest_zeile(k):
@@ -428,10 +441,8 @@ FAELLE = [
            **gescheitert(b"Standardeingabe: Lesen gescheitert: Datei nicht geoeffnet"))
       for name, args in (("", [b"-o", b"ziel.txt"]), ("_strich", [b"-o", b"ziel.txt", b"-"]))],
     Fall("ausgabe_zu", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE}, zu=(1,),
-         nur_posix=NUR_POSIX_ZU,
          **gescheitert(b"Standardausgabe: Schreiben gescheitert: Datei nicht geoeffnet")),
-    Fall("fehler_zu", args=[b"fehlt.bin"], env=pw(TULPE), zu=(2,), status=1,
-         nur_posix=NUR_POSIX_ZU),
+    Fall("fehler_zu", args=[b"fehlt.bin"], env=pw(TULPE), zu=(2,), status=1),
     *[Fall("ausgabe_als_" + name.decode().strip("/").replace("/", "_"),
            args=[b"-o", name, b"a.bin"],
            env=pw(TULPE), dateien={"a.bin": ALLE, "log": b"vorher\n"}, stdout_datei="log",
@@ -452,10 +463,10 @@ FAELLE = [
     # A copy onto itself would grow until the disk is full: the limit stops
     # it should the check ever fail.
     Fall("ausgabe_auf_eingabe", args=[b"g"], env=pw(TULPE), dateien={"g": ZUFALLSDATEN[:200000]},
-         stdout_datei="g", nur_posix=NUR_POSIX_STDIN_ID, dateigrenze=4 * MIB,
+         stdout_datei="g", nur_posix=NUR_POSIX_KANAL_ID, dateigrenze=4 * MIB,
          **falsch(b"Standardausgabe ist die Eingabedatei 'g'")),
     Fall("ausgabe_auf_standardeingabe", env=pw(TULPE), dateien={"g": ALLE}, eingabe="<g",
-         stdout_datei="g", nur_posix=NUR_POSIX_STDIN_ID, dateigrenze=4 * MIB,
+         stdout_datei="g", nur_posix=NUR_POSIX_KANAL_ID, dateigrenze=4 * MIB,
          **falsch(b"Standardausgabe ist dieselbe Datei wie die Standardeingabe")),
     *[Fall("grenze_" + name, args=args, env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
            dateigrenze=MIB, nur_posix=NUR_POSIX_GRENZE, stdout_datei=log,
@@ -584,6 +595,41 @@ FAELLE = [
          terminal="frage", antwort=(SIEBEN + b"\n", b"siebem!\n"), nur_posix=NUR_POSIX_FRAGE,
          **gescheitert(b"die beiden Passwoerter stimmen nicht ueberein; nichts geaendert")),
 
+    # Faults laid over the system calls by a preloaded library.
+    *[Fall("kurz_geschrieben_" + name, args=args, env=pw(LANG), dateien={"a.bin": ZUFALLSDATEN},
+           eingriff={"PWD_KURZ": "300"}, **erwartet)
+      for name, args, erwartet in (
+          ("standardausgabe", [b"a.bin"], dict(stdout=chiffrat(LANG, ZUFALLSDATEN))),
+          ("ausgabe", [b"-o", b"aus.bin", b"a.bin"],
+           dict(danach={"a.bin": ZUFALLSDATEN, "aus.bin": chiffrat(LANG, ZUFALLSDATEN)})),
+          ("rohr", [b"-q"], dict(eingabe=ZUFALLSDATEN, stdout=chiffrat(LANG, ZUFALLSDATEN))))],
+    *[Fall("schliessen_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE, "aus.bin": KLEIN},
+           eingriff={"PWD_SCHLIESSEN": "EIO"},
+           **gescheitert(ziel + b": Schliessen gescheitert: Ein-/Ausgabefehler"))
+      for name, args, ziel in (("ersetzen", [b"-i", b"a.bin"], b"'a.bin'"),
+                               ("ausgabe", [b"-o", b"aus.bin", b"a.bin"], b"'aus.bin'"))],
+    Fall("schliessen_unterbrochen", args=[b"-i", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         eingriff={"PWD_SCHLIESSEN": "EINTR"}, danach={"a.bin": chiffrat(TULPE, ALLE)}),
+    # The file is in place when its folder cannot be opened to sync it.
+    Fall("verzeichnis_sichern_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, eingriff={"PWD_ORDNER": "EACCES"},
+         danach={"a.bin": chiffrat(TULPE, ALLE)},
+         **gescheitert(b"'a.bin': Sichern des Verzeichnisses gescheitert: Zugriff verweigert")),
+    # A failed write of the writer thread: nothing is written after it.
+    Fall("nichts_nach_dem_fehler", args=[b"-o", b"f", b"a.bin"], env=pw(LANG),
+         dateien={"a.bin": ZUFALLSDATEN, "f": FIFO}, eingriff={"PWD_ROHRFEHLER": "3"},
+         rohr_leser="f", rohr_inhalt=chiffrat(LANG, ZUFALLSDATEN[: 2 * BLOCK_GROESSE]),
+         **gescheitert(b"'f': Schreiben gescheitert: Ein-/Ausgabefehler")),
+    # A password line whose LF comes in a later read than its CR.
+    Fall("passwort_in_stuecken", args=[b"--passwort-fd={fd}", b"a.bin"], dateien={"a.bin": ALLE},
+         passwort_fd=(b"q" * 255 + b"\r", b"\nzweite\n"), stdout=chiffrat(b"q" * 255, ALLE),
+         nur_posix=NUR_POSIX_FD),
+    # The writer thread only where the process may use a second processor.
+    *[Fall("faeden_" + name, args=[b"-o", b"aus.bin", b"a.bin"], env=pw(LANG),
+           dateien={"a.bin": ZUFALLSDATEN}, prozessoren=cpus, faeden=n, nur_posix=NUR_POSIX_STRACE,
+           danach={"a.bin": ZUFALLSDATEN, "aus.bin": chiffrat(LANG, ZUFALLSDATEN)})
+      for name, cpus, n in (("ein_prozessor", "0", 0), ("zwei_prozessoren", "0,1", 1))],
+
     # --zeilen: each line as a string of its own, as pwdtest.txt holds them.
     *[zeilen_fall("zeilen_" + name, TULPE, daten) for name, daten in (
         ("lf", b"Hallo Welt!\nzweite Zeile\n"),
@@ -631,7 +677,7 @@ FAELLE = [
     # Random lines under random passwords: printable ones always pass, any
     # bytes are soon refused.
     *[zeilen_fall("zeilen_zufall_%d" % i, p, d) for i, (p, d) in enumerate(
-        (bytes(ZUFALL.randrange(1, 256) for _ in range(ZUFALL.randrange(1, 256))),
+        (bytes(ZUFALL.choice(range(14, 256)) for _ in range(ZUFALL.randrange(1, 256))),
          b"".join(ZUFALL.choice((b"\n", b"\r\n", b"", bytes([ZUFALL.randrange(*bereich)])))
                   for _ in range(4000)))
         for bereich in ((0x20, 0x7F), (0, 256), (0x20, 0x7F), (0, 256)))],
@@ -714,6 +760,28 @@ def nobody_geht(programm, vor):
     if r.returncode != 0:
         return "nobody kann %s nicht ausfuehren" % programm
     return ""
+
+
+def rohr_lesen(pfad, prozess, gelesen):
+    """Reads a FIFO until the program has ended and nothing is left in it."""
+    fd = os.open(pfad, os.O_RDONLY | os.O_NONBLOCK)
+    try:
+        while True:
+            ende = prozess.poll() is not None
+            try:
+                stueck = os.read(fd, 1 << 16)
+            except BlockingIOError:
+                stueck = None  # a writer, but nothing yet
+            if stueck:
+                gelesen.append(stueck)
+            elif ende:
+                break
+            elif stueck is None:
+                select.select([fd], [], [], 0.05)
+            else:
+                time.sleep(0.01)  # no writer yet
+    finally:
+        os.close(fd)
 
 
 def mit_grenze(grenze):
@@ -799,12 +867,32 @@ def beobachten(fall, programm, vor):
         offen = []
         args = list(fall.args)
         weiter = ()
+        zufuehrer = None
         if fall.passwort_fd is not None:
             lesen, schreiben = os.pipe()
-            os.write(schreiben, fall.passwort_fd)
-            os.close(schreiben)
+            stuecke = fall.passwort_fd if isinstance(fall.passwort_fd, tuple) else (fall.passwort_fd,)
+
+            def zufuehren():
+                # Piece by piece, each in a read of its own.
+                for i, stueck in enumerate(stuecke):
+                    if i:
+                        time.sleep(0.3)
+                    os.write(schreiben, stueck)
+                os.close(schreiben)
+            zufuehrer = threading.Thread(target=zufuehren)
             weiter = (lesen,)
             args = [a.replace(b"{fd}", str(lesen).encode()) for a in args]
+        if fall.eingriff:
+            env[b"LD_PRELOAD"] = os.fsencode(EINGRIFF)
+            for k, v in fall.eingriff.items():
+                env[k.encode()] = v.encode()
+        faeden_log = None
+        if fall.faeden is not None:
+            faeden_log = os.path.join(ordner, ".faeden")
+            befehl = [b"strace", b"-f", b"-qq", b"-e", b"trace=clone,clone3", b"-o",
+                      os.fsencode(faeden_log)] + befehl
+        if fall.prozessoren:
+            befehl = [b"taskset", b"-c", fall.prozessoren.encode()] + befehl
         befehl += [os.fsencode(programm)] + args
 
         stdin = subprocess.DEVNULL
@@ -839,7 +927,15 @@ def beobachten(fall, programm, vor):
                              pass_fds=weiter)
         for fd in weiter:
             os.close(fd)
+        if zufuehrer:
+            zufuehrer.start()
         notizen = []
+        leser = None
+        gelesen = []
+        if fall.rohr_leser:
+            leser = threading.Thread(target=rohr_lesen,
+                                     args=(os.path.join(ordner, fall.rohr_leser), p, gelesen))
+            leser.start()
         try:
             out, err = lenken(fall, p, ordner, master, notizen)
         finally:
@@ -849,6 +945,19 @@ def beobachten(fall, programm, vor):
                 os.close(slave)
         if master is not None:
             os.close(master)
+        if zufuehrer:
+            zufuehrer.join()
+        if leser:
+            leser.join()
+            if b"".join(gelesen) != fall.rohr_inhalt:
+                notizen.append("aus der Leitung %d Bytes statt %d" % (
+                    len(b"".join(gelesen)), len(fall.rohr_inhalt)))
+        if faeden_log:
+            with open(faeden_log) as f:
+                starts = sum(1 for z in f if re.search(r"\bclone3?\(", z) and "= -1" not in z)
+            os.remove(faeden_log)
+            if starts != fall.faeden:
+                notizen.append("%d Faeden gestartet statt %d" % (starts, fall.faeden))
         dateien, besitz = inhalt_lesen(ordner)
         return {"status": p.returncode, "stdout": out or b"", "stderr": err or b"",
                 "dateien": dateien, "besitz": besitz, "notizen": notizen}
@@ -999,9 +1108,12 @@ def main():
     p.add_argument("--fall", action="append", help="nur diese Faelle")
     p.add_argument("--unter", default="",
                    help="was das Programm sonst umgibt, etwa tsan fuer ThreadSanitizer")
+    p.add_argument("--eingriff", default="",
+                   help="die vorgeladene Bibliothek, die Fehler in Systemaufrufe legt")
     o = p.parse_args()
-    global WINDOWS
+    global WINDOWS, EINGRIFF
     WINDOWS = o.windows
+    EINGRIFF = os.path.abspath(o.eingriff) if o.eingriff else ""
     o.programm = os.path.abspath(o.programm)
     print("PWD_SEED=%d" % SAAT)
     if o.vergleich:
@@ -1029,6 +1141,11 @@ def main():
             return "strace zaehlt die Aufrufe des Programms, nicht die von --vor"
         if f.strace and not strace_geht:
             return "strace fehlt oder darf hier nicht verfolgen"
+        if f.eingriff and not EINGRIFF:
+            return "ohne die vorgeladene Bibliothek der Eingriffe (Windows, Kreuzbau, Sanitizer)"
+        if (f.faeden is not None or f.prozessoren) and (o.vor or not strace_geht
+                                                       or not shutil.which("taskset")):
+            return "strace und taskset zaehlen die Faeden des Programms, nicht die von --vor"
         if f.besitzer and os.geteuid() != 0:
             return "nur root kann einer Datei einen anderen Besitzer geben"
         for emulator, grund in f.nicht_unter.items():
