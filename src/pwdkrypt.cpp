@@ -503,7 +503,9 @@ befehl zusammen_pruefen(const aufruf& a) {
                      std::string_view(a.ausgabe) == "-" ||
                      plattform::standardkanal(a.ausgabe) != -1;
   if (!strom) {
-    if (plattform::dieselbe(ein, plattform::info_pfad(a.ausgabe))) {
+    // Only a regular file: a device or a pipe may well be both.
+    if (ein.regulaer &&
+        plattform::dieselbe(ein, plattform::info_pfad(a.ausgabe))) {
       falscher_aufruf(
           {"Ausgabe ", zitiert(a.ausgabe).text(), " ist die Eingabedatei"});
       return befehl::falsch;

@@ -65,6 +65,7 @@ NUR_POSIX_ZU = ("Wine gibt einer geschlossenen Standardeingabe einen Griff, dess
                 "'ungueltiges Argument' meldet")
 NUR_POSIX_KANALNAME = "Windows hat keine Namen wie /dev/stdout fuer die Standardkanaele"
 NUR_POSIX_FD = "Wine gibt einem Programm nur die Deskriptoren 0 bis 2 weiter"
+NUR_POSIX_TIEF = "Windows laesst ein Arbeitsverzeichnis nur bis MAX_PATH (260 Zeichen) zu"
 
 WINDOWS = False  # set by --windows: lines of diagnostics end in CR LF
 EINGRIFF = ""  # the library of --eingriff
@@ -132,6 +133,8 @@ class Fall:
     rohr_inhalt: bytes = b""  # what it must read
     prozessoren: str = ""  # the run is bound to these processors (taskset -c)
     faeden: int = None  # how many threads the run must start
+    tief: bool = False  # the files and the working directory lie beyond PATH_MAX from /
+    fortschritt_zahlen: bool = False  # each progress line held against strace's record
 
 
 def chiffrat(passwort, text):
@@ -285,6 +288,8 @@ FAELLE = [
          danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o604}),
     Fall("ausgabe_geraet", args=[b"-o", b"/dev/null", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_GERAET),
+    Fall("geraet_ein_und_aus", args=[b"-o", b"/dev/null", b"/dev/null"], env=pw(TULPE),
+         nur_posix=NUR_POSIX_GERAET),
 
     # Password sources.
     Fall("passwortdatei_lf", args=[b"--passwort-datei=p", b"a.bin"], env=pw(b"falsch"),
@@ -627,6 +632,8 @@ FAELLE = [
     # The writer thread only where the process may use a second processor.
     *[Fall("faeden_" + name, args=[b"-o", b"aus.bin", b"a.bin"], env=pw(LANG),
            dateien={"a.bin": ZUFALLSDATEN}, prozessoren=cpus, faeden=n, nur_posix=NUR_POSIX_STRACE,
+           nicht_unter={"tsan": "ThreadSanitizer startet einen Faden fuer sich",
+                        "asan": "LeakSanitizer arbeitet nicht unter strace"},
            danach={"a.bin": ZUFALLSDATEN, "aus.bin": chiffrat(LANG, ZUFALLSDATEN)})
       for name, cpus, n in (("ein_prozessor", "0", 0), ("zwei_prozessoren", "0,1", 1))],
 
@@ -694,54 +701,78 @@ FAELLE = [
       for name, args, n, tty in (("fortschritt_ruhig", [b"-q"], 64 * MIB, "fehler"),
                                  ("fortschritt_klein", [], 64 * MIB - 1, "fehler"),
                                  ("fortschritt_nicht_im_rohr", [], 64 * MIB, ""))],
+
+    # The progress line's figures, with each read held back for 5 ms: the
+    # percentage of the bytes read, the rate and the time left as the clock
+    # and the delay allow, at most ten lines a second, wiped at the end.
+    Fall("fortschritt_zahlen", args=[b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
+         dateien={"gross.bin": Gross(64 * MIB)}, terminal="fehler", stderr=fortschritt_pruefen,
+         danach={"gross.bin": Gross(64 * MIB), "aus.bin": Gross(64 * MIB, SIEBEN)},
+         strace="read:delay_exit=5000", strace_datei="gross.bin", fortschritt_zahlen=True,
+         nur_posix=NUR_POSIX_TTY),
+
+    # Deep working directories: the files lie in a folder that no path from /
+    # reaches; -i and -o work there by relative names, rights kept, nothing left.
+    Fall("tief_ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG), tief=True,
+         dateien={"a.bin": ZUFALLSDATEN}, rechte={"a.bin": 0o640},
+         danach={"a.bin": chiffrat(LANG, ZUFALLSDATEN)}, danach_rechte={"a.bin": 0o640},
+         nur_posix=NUR_POSIX_TIEF),
+    Fall("tief_ausgabe", args=[b"-o", b"d/aus.bin", b"a.bin"], env=pw(TULPE), tief=True,
+         dateien={"a.bin": ALLE, "d": VERZEICHNIS, "d/aus.bin": KLEIN},
+         rechte={"a.bin": 0o600, "d/aus.bin": 0o604},
+         danach={"a.bin": ALLE, "d": VERZEICHNIS, "d/aus.bin": chiffrat(TULPE, ALLE)},
+         danach_rechte={"a.bin": 0o600, "d/aus.bin": 0o604}, nur_posix=NUR_POSIX_TIEF),
 ]
 
 
-def anlegen(ordner, fall):
+def anlegen(wurzel, fall):
+    """Lays out the case's files in the folder open as `wurzel`, each by its
+    name from there: a path from / may be longer than the system takes."""
     for name, inhalt in fall.dateien.items():
-        pfad = os.path.join(ordner, name)
         if inhalt == VERZEICHNIS:
-            os.mkdir(pfad)
+            os.mkdir(name, dir_fd=wurzel)
         elif inhalt == FIFO:
-            os.mkfifo(pfad)
+            os.mkfifo(name, dir_fd=wurzel)
         elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
-            os.symlink(inhalt[1], pfad)
+            os.symlink(inhalt[1], name, dir_fd=wurzel)
         elif isinstance(inhalt, tuple):
-            os.link(os.path.join(ordner, inhalt[1]), pfad)
+            os.link(inhalt[1], name, src_dir_fd=wurzel, dst_dir_fd=wurzel)
         else:
-            with open(pfad, "wb") as f:
+            g = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o666, dir_fd=wurzel)
+            with open(g, "wb") as f:
                 for s in (inhalt.stuecke() if isinstance(inhalt, Gross) else [inhalt]):
                     f.write(s)
     for name, modus in sorted(fall.rechte.items(), key=lambda x: -len(x[0])):
-        os.chmod(os.path.join(ordner, name), modus)
+        os.chmod(name, modus, dir_fd=wurzel)
     for name, (nutzer, gruppe) in fall.besitzer.items():
-        os.chown(os.path.join(ordner, name), benutzer.getpwnam(nutzer).pw_uid,
-                 grp.getgrnam(gruppe).gr_gid)
+        os.chown(name, benutzer.getpwnam(nutzer).pw_uid, grp.getgrnam(gruppe).gr_gid,
+                 dir_fd=wurzel)
 
 
 def inhalt_lesen(ordner):
     """Every entry below the folder: a directory, or a file's digest or bytes
-    and its permission bits; and the owner of each regular file."""
+    and its permission bits; and the owner of each regular file. Each is
+    reached from its folder's descriptor, however deep it lies."""
     alles = {}
     besitz = {}
-    for wurzel, verzeichnisse, namen in os.walk(ordner):
+    for wurzel, verzeichnisse, namen, fd in os.fwalk(ordner):
         for v in verzeichnisse:
             alles[os.path.relpath(os.path.join(wurzel, v), ordner)] = (VERZEICHNIS, None)
         for n in namen:
             pfad = os.path.join(wurzel, n)
-            if os.path.islink(pfad):
-                alles[os.path.relpath(pfad, ordner)] = ("weich", os.readlink(pfad))
+            if stat.S_ISLNK(os.stat(n, dir_fd=fd, follow_symlinks=False).st_mode):
+                alles[os.path.relpath(pfad, ordner)] = ("weich", os.readlink(n, dir_fd=fd))
                 continue
-            st = os.stat(pfad)
+            st = os.stat(n, dir_fd=fd)
             if stat.S_ISFIFO(st.st_mode):
                 alles[os.path.relpath(pfad, ordner)] = (FIFO, stat.S_IMODE(st.st_mode))
                 continue
             besitz[os.path.relpath(pfad, ordner)] = benutzer.getpwuid(st.st_uid).pw_name
-            with open(pfad, "rb") as f:
+            with open(os.open(n, os.O_RDONLY, dir_fd=fd), "rb") as f:
                 daten = f.read() if st.st_size <= 8 * MIB else None
             if daten is None:
                 h = hashlib.sha256()
-                with open(pfad, "rb") as f:
+                with open(os.open(n, os.O_RDONLY, dir_fd=fd), "rb") as f:
                     while s := f.read(MIB):
                         h.update(s)
                 daten = "%d Bytes, sha256 %s" % (st.st_size, h.hexdigest())
@@ -841,11 +872,140 @@ def warten_auf_wachstum(ordner, mindestens, prozess):
     return False
 
 
+def arbeitsordner(ordner, fall):
+    """The folder that holds the case's files, open, and its path below
+    `ordner` ("" for `ordner` itself). For a deep case a chain of folders,
+    made one below the other, whose path from / is longer than PATH_MAX
+    (4096 bytes on Linux) and than any path pwdkrypt builds."""
+    wurzel = os.open(ordner, os.O_RDONLY | os.O_DIRECTORY)
+    glieder = []
+    while fall.tief and len(ordner) + 251 * len(glieder) <= 5000:
+        glied = "t%02d" % len(glieder) + "t" * 247
+        os.mkdir(glied, dir_fd=wurzel)
+        tiefer = os.open(glied, os.O_RDONLY | os.O_DIRECTORY, dir_fd=wurzel)
+        os.close(wurzel)
+        wurzel = tiefer
+        glieder.append(glied)
+    return wurzel, "/".join(glieder)
+
+
+def darin(wurzel, davor):
+    """The child works in the folder open as `wurzel`, reached by its
+    descriptor: no path from / may name it."""
+    def vorher():
+        if davor:
+            davor()
+        os.fchdir(wurzel)
+    return vorher
+
+
+def ohne_kette(eintraege, kette):
+    """The entries below the chain of folders `kette` by their names from
+    its end; the chain's own folders left out, anything beside it kept."""
+    aus = {}
+    for name, wert in eintraege.items():
+        if (kette + "/").startswith(name + "/"):
+            continue
+        aus[name[len(kette) + 1:] if name.startswith(kette + "/") else name] = wert
+    return aus
+
+
+def protokoll_lesen(pfad):
+    """strace's record (-ttt -xx): per call its time, name, first argument
+    (a descriptor), the bytes of a write and its result."""
+    aufrufe = []
+    with open(pfad) as f:
+        for zeile in f:
+            m = re.match(r'(\d+\.\d+) (\w+)\((-?\d+)?(?:, "((?:\\x[0-9a-f]{2})*)")?', zeile)
+            if not m or " = " not in zeile:
+                continue
+            ergebnis = zeile.rpartition(" = ")[2].split()[0]
+            daten = bytes.fromhex(m.group(4).replace("\\x", "")) if m.group(4) else b""
+            aufrufe.append((float(m.group(1)), m.group(2), int(m.group(3) or -1), daten,
+                            int(ergebnis) if ergebnis.lstrip("-").isdigit() else -1))
+    return aufrufe
+
+
+FORTSCHRITT_ZEILE = re.compile(rb"\rpwdkrypt: (\d+) %, (\d+) MiB/s, noch (\d+):([0-5]\d) *")
+
+
+def zahlen_pruefen(err, aufrufe, fall):
+    """What is wrong with the progress lines, each held against what strace
+    saw before it: the bytes read so far and the times of the calls. The
+    program measures from a moment between the last call before its first
+    line and that line, and draws a line after the read before it returned,
+    which strace held for the delay it injected. Its clock is not strace's:
+    a thousandth and a millisecond of slack."""
+    bremse = int(re.search(r"delay_exit=(\d+)", fall.strace).group(1)) / 1e6
+    getan = 0
+    gelesen_um = vorher = None
+    bilder = []  # (time, bytes read before, time of the read before, bytes)
+    for t, name, fd, daten, ergebnis in aufrufe:
+        if name == "write" and fd == 2:
+            bilder.append((t, getan, gelesen_um, daten))
+            continue
+        if not bilder:
+            vorher = t
+        if name == "read" and fd != 2 and ergebnis > 0:
+            getan += ergebnis
+            gelesen_um = t
+    gesamt = getan
+    if b"".join(b[3] for b in bilder) != err:
+        return ["auf dem Terminal %r statt der Schreibaufrufe" % err[:200]]
+    if len(bilder) < 5 or vorher is None:
+        return ["%d Schreibaufrufe auf dem Terminal, zu wenige" % len(bilder)]
+    fehler = []
+    if bilder[0][3] != b"\rpwdkrypt: 0 %":
+        fehler.append("erste Zeile %r" % bilder[0][3])
+    if not re.fullmatch(rb"\r *\r", bilder[-1][3]):
+        fehler.append("am Ende %r statt geloescht" % bilder[-1][3])
+    bild = bytearray()  # the terminal's line
+    spalte = 0
+    bezug = vorher  # the next line is due 0.1 s after this
+    beginn = (vorher, bilder[0][0])  # the program's start of measuring lies between
+    for i, (t, getan, gelesen_um, daten) in enumerate(bilder):
+        for c in daten:
+            if c == 13:
+                spalte = 0
+            else:
+                bild[spalte:spalte + 1] = bytes([c])
+                spalte += 1
+        zu_sehen = bytes(bild).rstrip(b" ")
+        if i == 0 or i == len(bilder) - 1:
+            if i > 0 and (zu_sehen or spalte):
+                fehler.append("nach dem Loeschen bleibt %r" % zu_sehen)
+            continue
+        m = FORTSCHRITT_ZEILE.fullmatch(daten)
+        if not m:
+            fehler.append("Zeile %d %r" % (i, daten))
+            continue
+        if zu_sehen != daten[1:].rstrip(b" "):
+            fehler.append("Zeile %d: auf dem Terminal steht %r" % (i, zu_sehen))
+        if t - bezug < 0.1 - 0.001:
+            fehler.append("Zeile %d nach %.3f s" % (i, t - bezug))
+        bezug = t
+        prozent, rate, minuten, sekunden = (int(x) for x in m.groups())
+        if prozent != getan * 100 // gesamt:
+            fehler.append("Zeile %d: %d %% nach %d von %d Bytes" % (i, prozent, getan, gesamt))
+        # Seconds since the start of measuring, at most and at least.
+        lange = (t - beginn[0]) * 1.001 + 0.001
+        kurz = max((gelesen_um + bremse - beginn[1]) * 0.999 - 0.001, 1e-6)
+        if not getan * 1.0 / lange // MIB <= rate <= getan * 1.0 / kurz // MIB:
+            fehler.append("Zeile %d: %d MiB/s nach %d Bytes in %.3f bis %.3f s"
+                          % (i, rate, getan, kurz, lange))
+        rest = (gesamt - getan) / getan
+        if not (rest * kurz) // 1 <= 60 * minuten + sekunden <= (rest * lange) // 1:
+            fehler.append("Zeile %d: noch %d:%02d nach %d Bytes in %.3f bis %.3f s"
+                          % (i, minuten, sekunden, getan, kurz, lange))
+    return fehler
+
+
 def beobachten(fall, programm, vor):
     """Runs one case and returns what it left: status, standard output,
     standard error and every file of its folder."""
     with tempfile.TemporaryDirectory(prefix="pwdkrypt-") as ordner:
-        anlegen(ordner, fall)
+        wurzel, kette = arbeitsordner(ordner, fall)
+        anlegen(wurzel, fall)
         env = {k.encode(): v.encode() for k, v in os.environ.items()
                if not k.startswith("PWDKRYPT_")}
         for k, v in fall.env.items():
@@ -859,7 +1019,8 @@ def beobachten(fall, programm, vor):
             # LeakSanitizer cannot work under strace.
             asan = env.get(b"ASAN_OPTIONS", b"")
             env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
-            befehl = [b"strace", b"-qq", b"-o", os.devnull.encode(), b"-e",
+            protokoll = os.path.join(ordner, ".strace") if fall.fortschritt_zahlen else os.devnull
+            befehl = [b"strace", b"-qq", b"-o", protokoll.encode(), b"-e",
                       b"inject=" + fall.strace.encode()] + befehl
             if fall.strace_datei:
                 pfad = os.path.realpath(os.path.join(ordner, fall.strace_datei))
@@ -921,6 +1082,11 @@ def beobachten(fall, programm, vor):
             vorher = mit_grenze(fall.dateigrenze)
         if fall.zu:
             vorher = geschlossen(fall.zu, vorher)
+        if fall.fortschritt_zahlen:
+            # The calls on the terminal too, with their times and bytes.
+            befehl[1:1] = [b"-ttt", b"-xx", b"-s", b"128", b"-P", os.fsencode(os.ttyname(slave))]
+        if fall.tief:
+            vorher = darin(wurzel, vorher)
         start_new = not fall.terminal == "frage"
         p = subprocess.Popen(befehl, cwd=ordner, env=env, stdin=stdin, stdout=stdout,
                              stderr=stderr, preexec_fn=vorher, start_new_session=start_new,
@@ -958,7 +1124,13 @@ def beobachten(fall, programm, vor):
             os.remove(faeden_log)
             if starts != fall.faeden:
                 notizen.append("%d Faeden gestartet statt %d" % (starts, fall.faeden))
+        if fall.fortschritt_zahlen:
+            notizen += zahlen_pruefen(err or b"", protokoll_lesen(protokoll), fall)
+            os.unlink(protokoll)
         dateien, besitz = inhalt_lesen(ordner)
+        os.close(wurzel)
+        if kette:
+            dateien, besitz = ohne_kette(dateien, kette), ohne_kette(besitz, kette)
         return {"status": p.returncode, "stdout": out or b"", "stderr": err or b"",
                 "dateien": dateien, "besitz": besitz, "notizen": notizen}
 
