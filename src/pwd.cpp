@@ -45,12 +45,24 @@ constexpr std::array<std::int32_t, laenge_max + 1> liste_bauen() {
 constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
     liste_bauen();
 
-// A zero-filled block of working memory.
+// A zero-filled block of working memory. malloc takes a small block from
+// the allocator's per-thread cache, which calloc passes by, and zeroing a few
+// hundred bytes costs less than the way round: the C-string form, called
+// once per line by the driver, keeps its ratio to the reference loop so
+// (docs/messungen.md). The empty statement between the two keeps the
+// compiler from making them one calloc again.
 void* holen(std::size_t groesse) {
 #if defined(PWD_FEHLER_NAHT)
   return pwd_naht_holen(groesse);
 #else
-  return std::calloc(groesse, 1);
+  void* p = std::malloc(groesse);
+  if (p != nullptr) {
+#if defined(__GNUC__)
+    __asm__ volatile("" : : "r"(p) : "memory");
+#endif
+    std::memset(p, 0, groesse);
+  }
+  return p;
 #endif
 }
 
