@@ -1,11 +1,19 @@
 # SPDX-License-Identifier: MIT
 # The cipher's sources, for the library and for the test build on the seam:
 # the public forms and the key schedule, the portable transform, the chooser,
-# and on x86 targets the AVX2 transform, the only file built for AVX2.
+# on x86 targets the AVX2 transform, the only file built for AVX2, and for
+# WebAssembly the SIMD128 transform, the only file built for SIMD128.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86|X86)$")
   set(PWD_AVX2 ON)
 else()
   set(PWD_AVX2 OFF)
+endif()
+# WebAssembly takes the SIMD128 transform, which every current browser and
+# Node 18 run; OFF leaves the module without any vector instruction.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
+  option(PWD_SIMD128 "Die SIMD128-Umsetzung fuer WebAssembly" ON)
+else()
+  set(PWD_SIMD128 OFF)
 endif()
 
 function(pwd_kern ziel)
@@ -17,6 +25,15 @@ function(pwd_kern ziel)
   # and a program that links it statically does not load that runtime.
   if(NOT MSVC)
     target_compile_options(${ziel} PRIVATE -fno-exceptions)
+  endif()
+  if(PWD_SIMD128)
+    target_sources(${ziel} PRIVATE ${quelle}/umsetzen_simd128.cpp)
+    set_source_files_properties(
+      ${quelle}/umsetzen_simd128.cpp TARGET_DIRECTORY ${ziel}
+      PROPERTIES COMPILE_OPTIONS -msimd128)
+    set_source_files_properties(
+      ${quelle}/wahl.cpp TARGET_DIRECTORY ${ziel}
+      PROPERTIES COMPILE_DEFINITIONS PWD_MIT_SIMD128)
   endif()
   if(PWD_AVX2)
     target_sources(${ziel} PRIVATE ${quelle}/umsetzen_avx2.cpp)

@@ -90,6 +90,12 @@ void umsetzen_avx2(const unsigned char* muster, std::size_t l,
                    std::size_t start, const char* ein, char* aus,
                    std::size_t t) noexcept;
 
+// The same with the 16-byte vectors of WebAssembly (SIMD128); built only
+// for WebAssembly, with the compiler's SIMD128 switch.
+void umsetzen_simd128(const unsigned char* muster, std::size_t l,
+                      std::size_t start, const char* ein, char* aus,
+                      std::size_t t) noexcept;
+
 }  // namespace pwd_innen
 
 #endif

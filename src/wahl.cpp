@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The one place that picks the path of the key schedule and of the
 // transform: the vector path where it was built and the processor has it,
-// else the portable one. A test build can keep the portable path and learn
+// else the portable one. A WebAssembly build with SIMD128 takes its vector
+// transform always. A test build can keep the portable path and learn
 // which path ran.
 #include <cstddef>
 
@@ -94,6 +95,18 @@ bool breit() {
 }
 #endif
 
+#if defined(PWD_MIT_SIMD128)
+// WebAssembly: a module with SIMD128 runs only where the engine has it, so
+// its vector path is always there; a test build can still switch it off.
+bool simd128() {
+#if defined(PWD_FEHLER_NAHT)
+  return pwd_naht_breit();
+#else
+  return true;
+#endif
+}
+#endif
+
 // Tells a test build which way a step takes.
 void melden([[maybe_unused]] weg w) {
 #if defined(PWD_FEHLER_NAHT)
@@ -121,6 +134,13 @@ void umsetzen(const unsigned char* muster, std::size_t l, std::size_t start,
   if (breit()) {
     melden(weg::umsetzen_breit);
     umsetzen_avx2(muster, l, start, ein, aus, t);
+    return;
+  }
+#endif
+#if defined(PWD_MIT_SIMD128)
+  if (simd128()) {
+    melden(weg::umsetzen_breit);
+    umsetzen_simd128(muster, l, start, ein, aus, t);
     return;
   }
 #endif

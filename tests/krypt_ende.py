@@ -100,6 +100,19 @@ class Gross:
 BLOCK = ZUFALL.randbytes(MIB)
 
 
+@dataclasses.dataclass(frozen=True)
+class Strom:
+    """n bytes of one value, fed to standard input piece by piece while the
+    program runs: more than the test would hold at once."""
+    n: int
+    byte: bytes = b"x"
+
+    def stuecke(self):
+        stueck = self.byte * MIB
+        for pos in range(0, self.n, MIB):
+            yield stueck[: min(MIB, self.n - pos)]
+
+
 @dataclasses.dataclass
 class Fall:
     name: str
@@ -655,6 +668,13 @@ FAELLE = [
     # The CR of a CR LF as the last byte that fits in the buffer.
     zeilen_fall("zeilen_cr_an_der_grenze", TULPE,
                 (LANG * 1100)[: 2 * BLOCK_GROESSE - 1] + b"\r\nzwei\n"),
+    # A line longer than the C-string form allows, through a pipe.
+    Fall("zeilen_zu_lang", args=[b"-zo", b"/dev/null"], env=pw(TULPE),
+         eingabe=Strom((1 << 31) + MIB), nur_posix=NUR_POSIX_GERAET,
+         nicht_unter={"qemu": "2 GiB dauern im Emulator zu lange",
+                      "tsan": "2 GiB dauern unter ThreadSanitizer zu lange"},
+         **gescheitert(b"Standardeingabe: Zeile 1 ist laenger als 2147483647 Bytes; sie "
+                       b"liesse sich nicht zeilenweise zuruecklesen, nichts weiter geschrieben")),
     # A line longer than the 256 KiB that pwdkrypt holds passes in pieces: on
     # standard output, the pieces before the refused byte are there.
     zeilen_fall("zeilen_lang_abgelehnt", TULPE,
@@ -1172,6 +1192,24 @@ def lenken(fall, p, ordner, master, notizen):
         bilder = err.count(b"\rpwdkrypt: ")
         if bilder > 1 + 10 * dauer:
             notizen.append("%d Fortschrittszeilen in %.2f s" % (bilder, dauer))
+        return out, err
+    if isinstance(fall.eingabe, Strom):
+        def zufuehren():
+            try:
+                for stueck in fall.eingabe.stuecke():
+                    p.stdin.write(stueck)
+            except BrokenPipeError:
+                pass
+            finally:
+                try:
+                    p.stdin.close()
+                except BrokenPipeError:
+                    pass
+        t = threading.Thread(target=zufuehren)
+        t.start()
+        out, err = p.stdout.read(), p.stderr.read()
+        p.wait(timeout=300)
+        t.join()
         return out, err
     if fall.unterbrechen is None:
         return p.communicate(input=fall.eingabe if isinstance(fall.eingabe, bytes) else None,

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: MIT
+// The cipher for JavaScript: the library's own C++ sources, built for
+// WebAssembly, behind the same four forms as its C interface. The module
+// carries the WebAssembly itself (pwd_wasm.js, written by the build), so it
+// loads nothing from anywhere. Loading is asynchronous once (await bereit()),
+// every call after it synchronous. Bytes go in and out as Uint8Array; a
+// string is taken as its UTF-8 bytes. Refusals are RangeErrors.
+//
+// The cipher hides text from a casual glance only. It protects nothing
+// against anyone who tries: do not use it to keep secrets.
+import { wasmBase64 } from "./pwd_wasm.js";
+
+const laengeMax = 255;
+const schluesselGroesse = 640;
+// Bytes changed per call into the WebAssembly memory: larger data passes in
+// pieces of this size, so the memory stays the same whatever the length.
+const stueckGroesse = 1 << 20;
+const streamEnde = 1n << 64n;
+const int32Max = 0x7fffffff;
+
+let laden = null;
+let w = null; // the instance's exports, once loaded
+let arbeit = 0; // the working piece in the WebAssembly memory
+let passwortPlatz = 0; // room for a password and its terminator
+
+function speicher() {
+  // A new view each time: the memory's buffer changes when it grows.
+  return new Uint8Array(w.memory.buffer);
+}
+
+function ausBase64(text) {
+  const roh = atob(text);
+  const bytes = new Uint8Array(roh.length);
+  for (let i = 0; i < roh.length; ++i) {
+    bytes[i] = roh.charCodeAt(i);
+  }
+  return bytes;
+}
+
+async function starten() {
+  const { instance } = await WebAssembly.instantiate(ausBase64(wasmBase64), {});
+  const e = instance.exports;
+  e._initialize();
+  const platz = e.malloc(stueckGroesse);
+  const pw = e.malloc(laengeMax + 1);
+  if (platz === 0 || pw === 0) {
+    throw new Error("pwd: kein Arbeitsspeicher für WebAssembly");
+  }
+  w = e;
+  arbeit = platz;
+  passwortPlatz = pw;
+}
+
+/** Loads the WebAssembly; resolves once every other call may be made. */
+export function bereit() {
+  if (laden === null) {
+    laden = starten();
+    laden.catch(() => {
+      laden = null;
+    });
+  }
+  return laden;
+}
+
+function geladen() {
+  if (w === null) {
+    throw new Error("pwd: zuerst await bereit() aufrufen");
+  }
+}
+
+const utf8 = new TextEncoder();
+
+function bytesVon(wert, name) {
+  if (typeof wert === "string") {
+    return utf8.encode(wert);
+  }
+  if (wert instanceof Uint8Array) {
+    return wert;
+  }
+  throw new TypeError(`pwd: ${name} muss ein Uint8Array oder ein String sein`);
+}
+
+function passwortVon(wert) {
+  const p = bytesVon(wert, "das Passwort");
+  if (p.length > laengeMax) {
+    throw new RangeError(
+      `pwd: das Passwort ist ${p.length} Bytes lang, erlaubt sind höchstens ${laengeMax}`,
+    );
+  }
+  return p;
+}
+
+// The stream position as a bigint: a whole number from 0 on, with the
+// `laenge` bytes from it within the stream's 2^64 bytes.
+function stelleVon(position, laenge) {
+  let s;
+  if (typeof position === "bigint") {
+    s = position;
+  } else if (typeof position === "number") {
+    if (!Number.isInteger(position)) {
+      throw new RangeError(`pwd: die Position ${position} ist keine ganze Zahl`);
+    }
+    s = BigInt(position);
+  } else {
+    throw new TypeError("pwd: die Position muss eine Zahl oder ein BigInt sein");
+  }
+  if (s < 0n) {
+    throw new RangeError(`pwd: die Position ${s} ist negativ`);
+  }
+  if (s >= streamEnde) {
+    throw new RangeError(
+      `pwd: die Position ${s} liegt hinter dem Ende des Stroms (2^64 Bytes)`,
+    );
+  }
+  if (s + BigInt(laenge) > streamEnde) {
+    throw new RangeError(
+      `pwd: ${laenge} Bytes ab Position ${s} reichen über das Ende des Stroms (2^64 Bytes) hinaus`,
+    );
+  }
+  return s;
+}
+
+// Changes `daten` piece by piece in the working piece: `rufen(stelle, n)`
+// changes the n bytes there as bytes from `stelle` on.
+function stueckweise(daten, stelle, rufen) {
+  const aus = new Uint8Array(daten.length);
+  for (let i = 0; i < daten.length; i += stueckGroesse) {
+    const n = Math.min(stueckGroesse, daten.length - i);
+    speicher().set(daten.subarray(i, i + n), arbeit);
+    if (rufen(stelle + BigInt(i), n) !== 0) {
+      throw new Error("pwd: die Bibliothek hat den Aufruf abgelehnt");
+    }
+    aus.set(speicher().subarray(arbeit, arbeit + n), i);
+  }
+  return aus;
+}
+
+/**
+ * The C-string form: the password and the text each up to their first zero
+ * byte; returns the changed bytes up to the first zero byte of the result.
+ */
+export function pwd(password, text) {
+  geladen();
+  const p = bytesVon(password, "das Passwort");
+  const pNull = p.indexOf(0);
+  const pLaenge = pNull < 0 ? p.length : pNull;
+  if (pLaenge > laengeMax) {
+    throw new RangeError(
+      `pwd: das Passwort ist ${pLaenge} Bytes lang, erlaubt sind höchstens ${laengeMax}`,
+    );
+  }
+  const t = bytesVon(text, "der Text");
+  const tNull = t.indexOf(0);
+  const tLaenge = tNull < 0 ? t.length : tNull;
+  if (tLaenge > int32Max) {
+    throw new RangeError(
+      `pwd: der Text ist ${tLaenge} Bytes lang, erlaubt sind höchstens ${int32Max}`,
+    );
+  }
+  const platz = w.malloc(tLaenge + 1);
+  if (platz === 0) {
+    throw new Error("pwd: kein Arbeitsspeicher für den Text");
+  }
+  try {
+    const m = speicher();
+    m.set(p.subarray(0, pLaenge), passwortPlatz);
+    m[passwortPlatz + pLaenge] = 0;
+    m.set(t.subarray(0, tLaenge), platz);
+    m[platz + tLaenge] = 0;
+    const r = w.pwd(passwortPlatz, platz, platz);
+    if (r < 0) {
+      throw new Error("pwd: kein Arbeitsspeicher für den Schlüssel");
+    }
+    return speicher().slice(platz, platz + r);
+  } finally {
+    w.free(platz);
+  }
+}
+
+/**
+ * The binary-safe form: any bytes, changed as the bytes of a stream from
+ * `position` (a number or a bigint) on.
+ */
+export function pwdBytes(password, data, position = 0) {
+  geladen();
+  const p = passwortVon(password);
+  const d = bytesVon(data, "die Daten");
+  const s = stelleVon(position, d.length);
+  speicher().set(p, passwortPlatz);
+  return stueckweise(d, s, (stelle, n) =>
+    w.pwd_bytes(passwortPlatz, p.length, stelle, arbeit, n, arbeit),
+  );
+}
+
+// The keys' room in the WebAssembly memory goes back when a key is gone.
+const freigabe = new FinalizationRegistry((platz) => {
+  if (w !== null) {
+    w.free(platz);
+  }
+});
+
+class Schluessel {
+  #platz;
+
+  constructor(platz) {
+    this.#platz = platz;
+    freigabe.register(this, platz);
+  }
+
+  /** Changes `data` as the bytes of a stream from `position` on. */
+  anwenden(data, position = 0) {
+    const d = bytesVon(data, "die Daten");
+    const s = stelleVon(position, d.length);
+    const platz = this.#platz;
+    return stueckweise(d, s, (stelle, n) =>
+      w.pwd_anwenden(platz, stelle, arbeit, n, arbeit),
+    );
+  }
+}
+
+/** A prepared key, laid once from the password, for pieces of a stream. */
+export function legen(password) {
+  geladen();
+  const p = passwortVon(password);
+  const platz = w.malloc(schluesselGroesse);
+  if (platz === 0) {
+    throw new Error("pwd: kein Arbeitsspeicher für den Schlüssel");
+  }
+  speicher().set(p, passwortPlatz);
+  if (w.pwd_legen(platz, passwortPlatz, p.length) !== 0) {
+    w.free(platz);
+    throw new Error("pwd: die Bibliothek hat das Passwort abgelehnt");
+  }
+  return new Schluessel(platz);
+}

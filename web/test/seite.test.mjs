@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: MIT
+// The page in a real browser: Debian's chromium, headless, driven by
+// playwright-core from npm (no browser of its own). Opens the page from
+// file://, finds every control by its visible label, compares text and a
+// file of more than 64 MiB with the bytes of the native pwdtest and
+// pwdkrypt, cancels a run, proves that no request left the page, and keeps
+// a screenshot.
+//   PWD_SEITE     build/wasm/web/index.html
+//   PWD_WERKZEUG  the node_modules folder that holds playwright-core
+//   PWD_CHROMIUM  the browser; PWDTEST, PWDKRYPT the native programs
+//   PWD_BILD      where the screenshot goes
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { createHash, randomBytes } from "node:crypto";
+import { createServer } from "node:http";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+const require = createRequire(path.join(process.env.PWD_WERKZEUG, "/"));
+const { chromium } = require("playwright-core");
+
+const seite = pathToFileURL(process.env.PWD_SEITE).href;
+const seitenOrdner = seite.slice(0, seite.lastIndexOf("/") + 1);
+const eigeneDateien = ["index.html", "seite.css", "pwd.js", "seite.js"];
+const arbeit = mkdtempSync(path.join(tmpdir(), "pwd-seite-"));
+
+let browser;
+let kontext;
+let page;
+const anfragen = [];
+const abgefangen = [];
+const fehler = [];
+
+before(async () => {
+  browser = await chromium.launch({
+    executablePath: process.env.PWD_CHROMIUM || "/usr/bin/chromium",
+    // Chromium's sandbox refuses to start as root; nobody else needs this.
+    args: ["--lang=de-DE", ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [])],
+  });
+  kontext = await browser.newContext({
+    acceptDownloads: true,
+    locale: "de-DE",
+    viewport: { width: 900, height: 1300 },
+  });
+  // Every request of the page and of anything it might start, and any
+  // request to a network at all is stopped here as well as counted.
+  kontext.on("request", (r) => anfragen.push(r.url()));
+  await kontext.route(/^(https?|wss?|ftp):/, (route) => {
+    abgefangen.push(route.request().url());
+    return route.abort();
+  });
+  page = await kontext.newPage();
+  page.on("pageerror", (e) => fehler.push(e.message));
+  page.on("console", (m) => {
+    if (m.type() === "error") fehler.push(m.text());
+  });
+  await page.goto(seite);
+  await page.waitForSelector("body[data-bereit=ja]", { timeout: 10000 });
+});
+
+after(async () => {
+  await browser?.close();
+  rmSync(arbeit, { recursive: true, force: true });
+});
+
+const feld = (name) => page.getByLabel(name, { exact: true });
+const knopf = (name) => page.getByRole("button", { name, exact: true });
+
+async function bytecodes() {
+  if (!(await page.getByLabel("Bytecodes zeigen").isChecked())) {
+    await page.getByLabel("Bytecodes zeigen").check();
+  }
+  const zeile = await page.locator("#codes").textContent();
+  assert.match(zeile, /^ASCII-Codes: [\d ]*$/);
+  const zahlen = zeile.slice("ASCII-Codes: ".length).trim();
+  return Buffer.from(zahlen === "" ? [] : zahlen.split(" ").map(Number));
+}
+
+// Types a text and a password, and changes the text by keyboard alone: the
+// button is reached with Tab and pressed with Enter.
+async function tippen(text, passwort, kodierung = "latin1") {
+  await feld("Kodierung").selectOption(kodierung);
+  await feld("Text").fill("");
+  await feld("Text").pressSequentially(text);
+  await feld("Passwort").fill("");
+  await feld("Passwort").pressSequentially(passwort);
+  await feld("Passwort").focus();
+  for (let i = 0; i < 5 && !(await knopf("Umwandeln").evaluate((k) => k === document.activeElement)); ++i) {
+    await page.keyboard.press("Tab");
+  }
+  assert.ok(await knopf("Umwandeln").evaluate((k) => k === document.activeElement), "Umwandeln per Tab erreicht");
+  await page.keyboard.press("Enter");
+}
+
+function pwdkrypt(passwort, daten) {
+  const datei = path.join(arbeit, "passwort");
+  writeFileSync(datei, Buffer.concat([passwort, Buffer.from("\n")]));
+  return execFileSync(process.env.PWDKRYPT, ["--passwort-datei", datei, "-q"], {
+    input: daten,
+    maxBuffer: 1 << 28,
+  });
+}
+
+test("every control has its visible label, and the warning is shown", async () => {
+  for (const name of ["Text", "Passwort", "Kodierung", "Ergebnis", "Datei"]) {
+    assert.equal(await feld(name).count(), 1, name);
+    assert.ok(await page.locator(`label:text-is("${name}")`).isVisible(), `sichtbares Label ${name}`);
+  }
+  for (const name of ["Umwandeln", "Abbrechen", "Passwort löschen"]) {
+    assert.equal(await knopf(name).count(), 1, name);
+  }
+  assert.equal(await feld("Passwort").getAttribute("type"), "password");
+  assert.equal(await feld("Kodierung").inputValue(), "latin1");
+  assert.ok(await page.getByText("verbirgt Text nur vor einem flüchtigen Blick").isVisible());
+  assert.ok(await page.getByText("Nichts von dem, was Sie eingeben oder ablegen, verlässt ihn").isVisible());
+  const csp = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute("content");
+  assert.match(csp, /default-src 'none'/);
+});
+
+test("text: the bytes of pwdtest's demonstration", async () => {
+  for (const passwort of ["tulpen", "Geheim 42", "x", "ab", "z".repeat(255)]) {
+    const aus = execFileSync(process.env.PWDTEST, ["--passwort", passwort], { cwd: arbeit });
+    const zeilen = aus.toString("latin1").split("\r\n");
+    const chiffrat = zeilen.find((z) => z.startsWith("Chiffrat = '")).slice(12, -1);
+    const codes = zeilen.find((z) => z.startsWith("ASCII-Codes: "));
+    await tippen("Hallo Welt!", passwort);
+    assert.equal(await feld("Ergebnis").inputValue(), chiffrat, passwort);
+    assert.equal(await page.locator("#codes").textContent(), codes.trimEnd(), passwort);
+    // The same button changes it back.
+    await feld("Text").fill(chiffrat);
+    await knopf("Umwandeln").click();
+    assert.equal(await feld("Ergebnis").inputValue(), "Hallo Welt!", passwort);
+  }
+});
+
+test("text: the bytes of pwdkrypt, in Latin-1 and in UTF-8", async () => {
+  const text = "Grüße aus dem südlichen Tal:\nDie Bäche führen Wasser, 100 % mehr als 1995.";
+  const faelle = [
+    ["latin1", "Tülpchen", "latin1"],
+    ["utf8", "Schlüssel ½", "utf8"],
+    ["utf8", "tulpen", "utf8"],
+  ];
+  for (const [kodierung, passwort, puffer] of faelle) {
+    const erwartet = pwdkrypt(Buffer.from(passwort, puffer), Buffer.from(text, puffer));
+    await tippen(text, passwort, kodierung);
+    assert.equal((await bytecodes()).toString("hex"), erwartet.toString("hex"), `${kodierung} ${passwort}`);
+    const angezeigt = await feld("Ergebnis").inputValue();
+    assert.equal(Buffer.from(angezeigt, puffer).toString("hex"), erwartet.toString("hex"));
+    await feld("Text").fill(angezeigt);
+    await knopf("Umwandeln").click();
+    assert.equal(await feld("Ergebnis").inputValue(), text);
+  }
+  // The screenshot for the docs, with the byte codes shown.
+  await tippen("Grüße aus dem Tal!", "tulpen");
+  await page.getByLabel("Bytecodes zeigen").check();
+  await page.screenshot({ path: process.env.PWD_BILD, fullPage: true });
+});
+
+test("a character that Latin-1 cannot hold is reported, not changed", async () => {
+  await tippen("Preis: 5 €", "tulpen");
+  assert.equal(await feld("Ergebnis").inputValue(), "");
+  assert.match(await page.locator("#textmeldung").textContent(), /„€“ \(U\+20AC\), das es in Latin-1 nicht gibt/);
+  await tippen("Preis: 5 €", "tulpen", "utf8");
+  assert.equal(
+    (await bytecodes()).toString("hex"),
+    pwdkrypt(Buffer.from("tulpen"), Buffer.from("Preis: 5 €")).toString("hex"),
+  );
+  // A password over 255 bytes is refused.
+  await tippen("abc", "p".repeat(256));
+  assert.equal(await feld("Ergebnis").inputValue(), "");
+  assert.match(await page.locator("#textmeldung").textContent(), /256 Bytes lang; erlaubt sind höchstens 255/);
+  await knopf("Passwort löschen").click();
+  assert.equal(await feld("Passwort").inputValue(), "");
+});
+
+// Drops a file on the drop zone as a user's drag would: the File comes from
+// a file input of the test's own, the DataTransfer holds it.
+async function ablegen(datei, danach = "") {
+  await page.evaluate(() => {
+    if (!document.getElementById("testeingabe")) {
+      const e = document.createElement("input");
+      e.type = "file";
+      e.id = "testeingabe";
+      e.hidden = true;
+      document.body.append(e);
+    }
+  });
+  await page.setInputFiles("#testeingabe", datei);
+  await page.evaluate((danach) => {
+    const dt = new DataTransfer();
+    dt.items.add(document.getElementById("testeingabe").files[0]);
+    const ziel = document.getElementById("ablage");
+    ziel.dispatchEvent(new DragEvent("dragover", { dataTransfer: dt, bubbles: true, cancelable: true }));
+    ziel.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+    if (danach) document.getElementById(danach).click();
+  }, danach);
+}
+
+async function laden(name) {
+  const link = page.getByRole("link", { name: "Herunterladen", exact: true });
+  await link.waitFor({ state: "visible", timeout: 60000 });
+  const [download] = await Promise.all([page.waitForEvent("download"), link.click()]);
+  assert.equal(download.suggestedFilename(), name);
+  const ziel = path.join(arbeit, "geladen-" + name);
+  await download.saveAs(ziel);
+  return ziel;
+}
+
+const sha = (b) => createHash("sha256").update(b).digest("hex");
+
+test("a file of more than 64 MiB dropped gives pwdkrypt's bytes", async (t) => {
+  const passwort = "Tülpchen und Narzissen";
+  await feld("Kodierung").selectOption("latin1");
+  await feld("Passwort").fill(passwort);
+  const daten = randomBytes((64 << 20) + 4099);
+  const datei = path.join(arbeit, "gross.bin");
+  writeFileSync(datei, daten);
+  const erwartet = pwdkrypt(Buffer.from(passwort, "latin1"), daten);
+  await ablegen(datei);
+  const geladen = await laden("gross.bin.pwd");
+  assert.equal(sha(readFileSync(geladen)), sha(erwartet));
+  assert.equal(await page.locator("#fortschritt").evaluate((p) => p.value), 1);
+  const sekunden = Number(await page.locator("#herunterladen").getAttribute("data-sekunden"));
+  t.diagnostic(`64 MiB in der Seite: ${sekunden.toFixed(3)} s`);
+  assert.ok(sekunden < 10, `${sekunden} s`);
+});
+
+test("a file chosen in the picker, and its name for the download", async () => {
+  await feld("Passwort").fill("tulpen");
+  const datei = path.join(arbeit, "brief.txt");
+  writeFileSync(datei, "Hallo Welt!\n");
+  await feld("Datei").setInputFiles(datei);
+  const geladen = readFileSync(await laden("brief.txt.pwd"));
+  assert.equal(geladen.toString("hex"), pwdkrypt(Buffer.from("tulpen"), Buffer.from("Hallo Welt!\n")).toString("hex"));
+  const zurueck = path.join(arbeit, "brief.pwd");
+  writeFileSync(zurueck, geladen);
+  await feld("Datei").setInputFiles(zurueck);
+  assert.equal(readFileSync(await laden("brief")).toString(), "Hallo Welt!\n");
+});
+
+test("Abbrechen stops a run, and nothing is offered", async () => {
+  await feld("Passwort").fill("tulpen");
+  // Abbrechen pressed as soon as the first pieces are done, and once at
+  // the start, before any piece.
+  for (const wann of ["mitten", "sofort"]) {
+    await page.evaluate((wann) => {
+      const p = document.getElementById("fortschritt");
+      const knopf = document.getElementById("abbrechen");
+      const warten = () => {
+        if (p.value > 0 && p.value < 1) knopf.click();
+        else setTimeout(warten, 0);
+      };
+      if (wann === "mitten") setTimeout(warten, 0);
+    }, wann);
+    await ablegen(path.join(arbeit, "gross.bin"), wann === "sofort" ? "abbrechen" : "");
+    const meldung = page.getByText(/^Abgebrochen nach .* von 64 MiB\. Es wurde nichts gespeichert\.$/);
+    await meldung.waitFor({ timeout: 30000 });
+    const mib = Number((await meldung.textContent()).match(/nach ([\d,]+) MiB/)[1].replace(",", "."));
+    if (wann === "sofort") {
+      assert.equal(mib, 0);
+    } else {
+      assert.ok(mib > 0 && mib < 64, `abgebrochen nach ${mib} MiB`);
+    }
+    assert.ok(await page.locator("#herunterladen").isHidden());
+    assert.ok(await knopf("Abbrechen").isDisabled());
+    assert.equal(await page.locator("#fortschritt").evaluate((p) => p.value), 0);
+  }
+  // The next run goes through as before.
+  const datei = path.join(arbeit, "klein.bin");
+  writeFileSync(datei, Buffer.from([0, 1, 2, 250, 251, 252]));
+  await feld("Datei").setInputFiles(datei);
+  const geladen = readFileSync(await laden("klein.bin.pwd"));
+  assert.equal(geladen.toString("hex"), pwdkrypt(Buffer.from("tulpen"), readFileSync(datei)).toString("hex"));
+});
+
+test("readable on a phone", async () => {
+  const handy = await browser.newContext({ viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true });
+  handy.on("request", (r) => anfragen.push(r.url()));
+  const p = await handy.newPage();
+  await p.goto(seite);
+  await p.waitForSelector("body[data-bereit=ja]");
+  const breite = await p.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+  assert.ok(breite[0] <= breite[1], `kein seitliches Scrollen: ${breite}`);
+  const schrift = await p.evaluate(() => parseFloat(getComputedStyle(document.body).fontSize));
+  assert.ok(schrift >= 16, `Schrift ${schrift}px`);
+  await handy.close();
+});
+
+// The same folder from a static web server on the loopback address, and
+// the package's ES module imported by a page of that server.
+test("from a static web server too, and the ES module in the browser", async (t) => {
+  const bau = path.dirname(path.dirname(process.env.PWD_SEITE));
+  const arten = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+  const server = createServer((anfrage, antwort) => {
+    const pfad = path.normalize(decodeURIComponent(new URL(anfrage.url, "http://x").pathname));
+    const datei = path.join(bau, pfad);
+    if (!datei.startsWith(bau + path.sep) || !/^\/(web|js)\/[\w.]+$/.test(pfad)) {
+      antwort.writeHead(404).end();
+      return;
+    }
+    try {
+      const inhalt = readFileSync(datei);
+      antwort.writeHead(200, { "content-type": arten[path.extname(datei)] ?? "application/octet-stream" });
+      antwort.end(inhalt);
+    } catch {
+      antwort.writeHead(404).end();
+    }
+  });
+  await new Promise((fertig) => server.listen(0, "127.0.0.1", fertig));
+  t.after(() => server.close());
+  const adresse = `http://127.0.0.1:${server.address().port}`;
+  const k = await browser.newContext();
+  t.after(() => k.close());
+  const p = await k.newPage();
+  const probleme = [];
+  p.on("pageerror", (e) => probleme.push(e.message));
+  await p.goto(`${adresse}/web/index.html`);
+  await p.waitForSelector("body[data-bereit=ja]");
+  await p.getByLabel("Text", { exact: true }).fill("Hallo Welt!");
+  await p.getByLabel("Passwort", { exact: true }).fill("tulpen");
+  await p.getByRole("button", { name: "Umwandeln" }).click();
+  assert.equal(await p.getByLabel("Ergebnis", { exact: true }).inputValue(), "Fdibj3Y`iz$");
+  const modul = await p.evaluate(async (url) => {
+    const m = await import(url);
+    await m.bereit();
+    const key = m.legen("tulpen");
+    return [
+      Array.from(m.pwd("tulpen", "Hallo Welt!")),
+      Array.from(key.anwenden("Welt!", 6n)),
+      await Promise.resolve().then(() => m.pwdBytes("x".repeat(256), "a")).catch((e) => e.name),
+    ];
+  }, `${adresse}/js/pwd.js`);
+  assert.deepEqual(modul[0], [...Buffer.from("Fdibj3Y`iz$")]);
+  assert.deepEqual(modul[1], [...Buffer.from("Y`iz$")]);
+  assert.equal(modul[2], "RangeError");
+  assert.deepEqual(probleme, []);
+});
+
+test("no request left the page, and the policy blocks any", async () => {
+  assert.deepEqual(fehler, [], "keine Fehler der Seite");
+  const fremd = anfragen.filter((u) => !(u.startsWith(seitenOrdner) || u.startsWith("blob:")));
+  assert.deepEqual(fremd, []);
+  assert.deepEqual(abgefangen, []);
+  const eigen = new Set(anfragen.filter((u) => u.startsWith(seitenOrdner)).map((u) => u.slice(seitenOrdner.length)));
+  assert.deepEqual([...eigen].sort(), [...eigeneDateien].sort());
+  // An attempt to load from outside is stopped by the page's own policy
+  // before it reaches the network.
+  const verletzt = await page.evaluate(
+    () =>
+      new Promise((fertig) => {
+        document.addEventListener("securitypolicyviolation", (e) => fertig(e.violatedDirective), { once: true });
+        const bild = new Image();
+        bild.src = "http://127.0.0.1:9/bild.png";
+        setTimeout(() => fertig(null), 3000);
+      }),
+  );
+  assert.equal(verletzt, "img-src");
+  assert.deepEqual(abgefangen, [], "nichts erreichte das Netz");
+});
