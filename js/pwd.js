@@ -135,6 +135,12 @@ function stueckweise(daten, stelle, rufen) {
   return aus;
 }
 
+/** The length of a C string in `bytes`: up to its first zero byte. */
+function bisNull(bytes) {
+  const erste = bytes.indexOf(0);
+  return erste < 0 ? bytes.length : erste;
+}
+
 /**
  * The C-string form: the password and the text each up to their first zero
  * byte; returns the changed bytes up to the first zero byte of the result.
@@ -142,16 +148,14 @@ function stueckweise(daten, stelle, rufen) {
 export function pwd(password, text) {
   geladen();
   const p = bytesVon(password, "das Passwort");
-  const pNull = p.indexOf(0);
-  const pLaenge = pNull < 0 ? p.length : pNull;
+  const pLaenge = bisNull(p);
   if (pLaenge > laengeMax) {
     throw new RangeError(
       `pwd: das Passwort ist ${pLaenge} Bytes lang, erlaubt sind höchstens ${laengeMax}`,
     );
   }
   const t = bytesVon(text, "der Text");
-  const tNull = t.indexOf(0);
-  const tLaenge = tNull < 0 ? t.length : tNull;
+  const tLaenge = bisNull(t);
   if (tLaenge > int32Max) {
     throw new RangeError(
       `pwd: der Text ist ${tLaenge} Bytes lang, erlaubt sind höchstens ${int32Max}`,

@@ -92,10 +92,24 @@ struct zahl {
   char* ende;
 };
 
+// Text built in a buffer of fixed size; what does not fit is cut off.
+template <std::size_t groesse>
+struct text_bis {
+  void dazu(std::string_view s) {
+    const std::size_t n =
+        s.size() < platz.size() - laenge ? s.size() : platz.size() - laenge;
+    std::memcpy(platz.data() + laenge, s.data(), n);
+    laenge += n;
+  }
+  [[nodiscard]] std::string_view text() const { return {platz.data(), laenge}; }
+  std::array<char, groesse> platz{};
+  std::size_t laenge = 0;
+};
+
 // The reason for an errno value: the German text for the common ones, the
 // system's own text with the number for the rest, so that no reason is
 // ever a wrong one.
-struct grund {
+struct grund : text_bis<256> {
   explicit grund(int nr) {
     if (const char* deutsch = deutscher_grund(nr)) {
       dazu(deutsch);
@@ -109,18 +123,9 @@ struct grund {
     dazu(z.text());
     dazu(")");
   }
-  void dazu(std::string_view s) {
-    const std::size_t n =
-        s.size() < platz.size() - laenge ? s.size() : platz.size() - laenge;
-    std::memcpy(platz.data() + laenge, s.data(), n);
-    laenge += n;
-  }
-  [[nodiscard]] std::string_view text() const { return {platz.data(), laenge}; }
   // A part of a message, for the whole expression that names it.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator std::string_view() const { return text(); }
-  std::array<char, 256> platz{};
-  std::size_t laenge = 0;
 };
 
 // An argument as it may be shown in a diagnostic: printable ASCII as it is,
