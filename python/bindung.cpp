@@ -103,10 +103,6 @@ bool holen(PyObject* o, name n, puffer& p, bool schreiben) {
     return false;
   }
   p.gehalten = true;
-  if (schreiben && p.sicht.readonly != 0) {
-    fehler(PyExc_ValueError, n, "%U: der Puffer ist nur lesbar");
-    return false;
-  }
   if (PyBuffer_IsContiguous(&p.sicht, 'C') == 0) {
     fehler(PyExc_ValueError, n,
            "%U: der Puffer liegt nicht zusammenhaengend in C-Reihenfolge "

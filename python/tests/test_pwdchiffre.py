@@ -6,6 +6,7 @@ import array
 import inspect
 import mmap
 import pickle
+import sys
 import threading
 import time
 from pathlib import Path
@@ -90,7 +91,7 @@ def _lang():
 
 
 ABLEHNUNGEN = [
-    ("str als daten", lambda: pwdchiffre.pwd_bytes(b"k", "text"), TypeError, "str"),
+    ("str als daten", lambda: pwdchiffre.pwd_bytes(b"k", "text"), TypeError, "str hat keine Bytes"),
     ("str als passwort", lambda: pwdchiffre.Schluessel("k"), TypeError, "str"),
     ("str in pwd", lambda: pwdchiffre.pwd(b"k", "text"), TypeError, "str"),
     ("int als daten", lambda: pwdchiffre.pwd_bytes(b"k", 5), TypeError, "Pufferprotokoll"),
@@ -109,6 +110,8 @@ ABLEHNUNGEN = [
     ("position 2**64", lambda: pwdchiffre.pwd_bytes(b"k", b"", 2**64), ValueError, "position"),
     ("ueber das Ende", lambda: pwdchiffre.pwd_bytes(b"k", b"ab", 2**64 - 1), ValueError, "2**64 - 1"),
     ("out zu kurz", lambda: pwdchiffre.pwd_bytes(b"k", b"abc", out=bytearray(2)), ValueError, "gleich lang"),
+    ("out zu lang", lambda: pwdchiffre.Schluessel(b"k").anwenden(b"abc", out=bytearray(4)),
+     ValueError, "gleich lang"),
     ("out nur lesbar", lambda: pwdchiffre.pwd_bytes(b"k", b"ab", out=b"ab"), ValueError, "nur lesbar"),
     ("nicht zusammenhaengend", lambda: pwdchiffre.pwd_bytes(b"k", memoryview(b"abcd")[::2]),
      ValueError, "zusammenhaengend"),
@@ -238,30 +241,32 @@ def test_threads_teilen_einen_schluessel(zufall):
 
 
 def test_die_gil_ist_frei_waehrend_grosser_daten():
-    # While one thread changes 64 MiB, the main thread keeps running: the
-    # longest pause it sees stays far below the time of one call.
-    text = bytes(64 * 1024 * 1024)
+    # With a switch interval far beyond the test, a thread gives up the GIL
+    # only where it blocks or where C code releases it. So the main thread,
+    # which naps in turn, runs again and again while the other thread
+    # changes 16 MiB twenty times only if each of those calls lets it go.
+    text = bytes(16 * 1024 * 1024)
     ziel = bytearray(len(text))
-    beginn = time.perf_counter()
-    pwdchiffre.pwd_bytes(b"tulpen", text, out=ziel)
-    dauer = time.perf_counter() - beginn
     fertig = threading.Event()
 
     def arbeit():
-        for _ in range(3):
-            pwdchiffre.pwd_bytes(b"tulpen", text, out=ziel)
+        for _ in range(20):
+            pwdchiffre.Schluessel(b"tulpen").anwenden(text, out=ziel)
         fertig.set()
 
-    faden = threading.Thread(target=arbeit)
-    zuletzt = time.perf_counter()
-    pause = 0.0
-    faden.start()
-    while not fertig.is_set():
-        jetzt = time.perf_counter()
-        pause = max(pause, jetzt - zuletzt)
-        zuletzt = jetzt
-    faden.join()
-    assert pause < dauer / 2, f"laengste Pause {pause:.4f} s, ein Aufruf {dauer:.4f} s"
+    vorher = sys.getswitchinterval()
+    sys.setswitchinterval(100)
+    try:
+        faden = threading.Thread(target=arbeit)
+        runden = 0
+        faden.start()
+        while not fertig.is_set():
+            time.sleep(0.0005)
+            runden += 1
+        faden.join()
+    finally:
+        sys.setswitchinterval(vorher)
+    assert runden >= 5, f"{runden} Runden des Hauptfadens"
 
 
 # ---- the key: pickle, repr, immutable ----
