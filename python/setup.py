@@ -78,6 +78,9 @@ if os.environ.get("PWD_WERROR") == "1":
 
 setup(
     version=version(),
+    packages=["pwdchiffre"],
+    package_data={"pwdchiffre": ["py.typed", "*.pyi"]},
+    include_package_data=False,
     ext_modules=[Extension(
         "pwdchiffre._bindung", ["bindung.cpp"],
         define_macros=[("Py_LIMITED_API", "0x030B0000")],
