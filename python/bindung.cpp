@@ -20,9 +20,23 @@ namespace {
 // From this size on the library works with the GIL released, so that
 // threads run at once: at some 10 GB/s, 64 KiB take a few microseconds,
 // well above the cost of giving up the GIL and taking it back.
-constexpr Py_ssize_t ohne_gil_ab = 64 * 1024;
+constexpr Py_ssize_t ohne_gil_ab = Py_ssize_t{64} * 1024;
 
 constexpr Py_ssize_t passwort_max = 255;
+
+// An owned reference, released at the end of scope unless given away.
+struct ref {
+  explicit ref(PyObject* o) : p(o) {}
+  ref(const ref&) = delete;
+  ref& operator=(const ref&) = delete;
+  ~ref() { Py_XDECREF(p); }
+  PyObject* weg() {
+    PyObject* o = p;
+    p = nullptr;
+    return o;
+  }
+  PyObject* p;
+};
 
 // The bytes of one argument, read in place: an exact bytes object directly,
 // anything else through its buffer, which is released at the end of scope.
@@ -135,15 +149,20 @@ bool passwort_holen(PyObject* o, puffer& p, bool zeichenkette) {
   return true;
 }
 
-// A stream position: an int from 0 to 2^64 - 1.
+// A stream position: an integer from 0 to 2^64 - 1.
 bool position_holen(PyObject* o, std::uint64_t& position) {
   if (o == nullptr) {
     position = 0;
     return true;
   }
   if (!PyLong_Check(o)) {
-    fehler(PyExc_TypeError, {"position"}, "%U: int erwartet, nicht %U", o);
-    return false;
+    // Any integer that Python indexes with, such as numpy's.
+    if (PyIndex_Check(o) == 0) {
+      fehler(PyExc_TypeError, {"position"}, "%U: int erwartet, nicht %U", o);
+      return false;
+    }
+    const ref zahl(PyNumber_Index(o));
+    return zahl.p != nullptr && position_holen(zahl.p, position);
   }
   int ueber = 0;
   const long long klein = PyLong_AsLongLongAndOverflow(o, &ueber);
@@ -153,12 +172,12 @@ bool position_holen(PyObject* o, std::uint64_t& position) {
   }
   if (ueber > 0) {
     const unsigned long long gross = PyLong_AsUnsignedLongLong(o);
-    if (!PyErr_Occurred()) {
+    if (PyErr_Occurred() == nullptr) {
       position = gross;
       return true;
     }
     PyErr_Clear();
-  } else if (PyErr_Occurred()) {
+  } else if (PyErr_Occurred() != nullptr) {
     return false;
   }
   PyErr_SetString(PyExc_ValueError,
@@ -179,18 +198,19 @@ bool im_strom(std::uint64_t position, Py_ssize_t laenge) {
   return false;
 }
 
-// One call into the library, with the GIL released on large data. `gilt`
-// is the library's answer; only overlapping buffers are left for it to
-// refuse, every other check has been made.
-bool wandeln(const pwd_schluessel& key, std::uint64_t position, const char* ein,
-             Py_ssize_t laenge, char* aus) {
+// One call into the library, on `laenge` bytes, with the GIL released on
+// large data; `aufruf` makes it and gives the library's answer. Every check
+// has been made before, so only overlapping buffers are left for the
+// library to refuse.
+template <typename aufruf_art>
+bool rufen(Py_ssize_t laenge, const aufruf_art& aufruf) {
   int gilt = 0;
-  const auto n = static_cast<size_t>(laenge);
   if (laenge >= ohne_gil_ab) {
-    Py_BEGIN_ALLOW_THREADS gilt = pwd_anwenden(&key, position, ein, n, aus);
-    Py_END_ALLOW_THREADS
+    PyThreadState* faden = PyEval_SaveThread();
+    gilt = aufruf();
+    PyEval_RestoreThread(faden);
   } else {
-    gilt = pwd_anwenden(&key, position, ein, n, aus);
+    gilt = aufruf();
   }
   if (gilt != 0) {
     PyErr_SetString(PyExc_ValueError,
@@ -200,26 +220,21 @@ bool wandeln(const pwd_schluessel& key, std::uint64_t position, const char* ein,
   return true;
 }
 
+bool wandeln(const pwd_schluessel& key, std::uint64_t position, const char* ein,
+             Py_ssize_t laenge, char* aus) {
+  return rufen(laenge, [&] {
+    return pwd_anwenden(&key, position, ein, static_cast<size_t>(laenge), aus);
+  });
+}
+
 // The same with a password, which pwd_bytes lays only as far as the data
 // needs.
 bool wandeln(const puffer& passwort, std::uint64_t position, const char* ein,
              Py_ssize_t laenge, char* aus) {
-  int gilt = 0;
-  const auto n = static_cast<size_t>(laenge);
-  const auto l = static_cast<size_t>(passwort.laenge);
-  if (laenge >= ohne_gil_ab) {
-    Py_BEGIN_ALLOW_THREADS gilt =
-        pwd_bytes(passwort.daten, l, position, ein, n, aus);
-    Py_END_ALLOW_THREADS
-  } else {
-    gilt = pwd_bytes(passwort.daten, l, position, ein, n, aus);
-  }
-  if (gilt != 0) {
-    PyErr_SetString(PyExc_ValueError,
-                    "out: ueberlappt daten, ohne derselbe Puffer zu sein");
-    return false;
-  }
-  return true;
+  return rufen(laenge, [&] {
+    return pwd_bytes(passwort.daten, static_cast<size_t>(passwort.laenge),
+                     position, ein, static_cast<size_t>(laenge), aus);
+  });
 }
 
 // The arguments of a call by vectorcall: `namen` lists every parameter in
@@ -548,6 +563,38 @@ PyObject* ein_wert(const pwd_schluessel& key, PyObject* wert, Py_ssize_t i,
   return ergebnis;
 }
 
+// The values of viele one by one: a list or a tuple by index (a list's
+// length read anew at each step, as another thread may change it while the
+// GIL is released), anything else by its iterator. `naechster` gives a new
+// reference, or null at the end or with an exception set.
+struct quelle {
+  explicit quelle(PyObject* w)
+      : werte(w),
+        liste(PyList_CheckExact(w) != 0),
+        tupel(PyTuple_CheckExact(w) != 0),
+        iter(liste || tupel ? nullptr : PyObject_GetIter(w)) {}
+  [[nodiscard]] bool gueltig() const {
+    return liste || tupel || iter.p != nullptr;
+  }
+  [[nodiscard]] PyObject* naechster(Py_ssize_t i) const {
+    if (!liste && !tupel) {
+      return PyIter_Next(iter.p);
+    }
+    const Py_ssize_t n = liste ? PyList_Size(werte) : PyTuple_Size(werte);
+    if (i >= n) {
+      return nullptr;
+    }
+    PyObject* wert =
+        liste ? PyList_GetItem(werte, i) : PyTuple_GetItem(werte, i);
+    Py_INCREF(wert);
+    return wert;
+  }
+  PyObject* werte;
+  bool liste;
+  bool tupel;
+  ref iter;
+};
+
 PyObject* modul_viele(PyObject* modul, PyObject* const* args, Py_ssize_t nargs,
                       PyObject* kwnames) {
   static const char* const namen[] = {"schluessel_oder_passwort", "werte",
@@ -556,78 +603,45 @@ PyObject* modul_viele(PyObject* modul, PyObject* const* args, Py_ssize_t nargs,
   if (!argumente("viele", args, nargs, kwnames, namen, 3, 2, 2, werte)) {
     return nullptr;
   }
-  bool zeichenkette = false;
-  if (werte[2] != nullptr) {
-    const int ja = PyObject_IsTrue(werte[2]);
-    if (ja < 0) {
-      return nullptr;
-    }
-    zeichenkette = ja != 0;
+  const int zeichenkette = werte[2] == nullptr ? 0 : PyObject_IsTrue(werte[2]);
+  if (zeichenkette < 0) {
+    return nullptr;
   }
   // A password is laid once here, for the whole sequence.
   pwd_schluessel gelegt;
-  const pwd_schluessel* key = nullptr;
+  const pwd_schluessel* key = &gelegt;
   if (Py_TYPE(werte[0]) == zustand_von(modul)->schluessel_typ) {
     key = &als_schluessel(werte[0])->key;
   } else {
     puffer passwort;
-    if (!passwort_holen(werte[0], passwort, zeichenkette)) {
+    if (!passwort_holen(werte[0], passwort, zeichenkette != 0)) {
       return nullptr;
     }
     pwd_legen(&gelegt, passwort.daten, static_cast<size_t>(passwort.laenge));
-    key = &gelegt;
   }
-  PyObject* liste = PyList_New(0);
-  if (liste == nullptr) {
-    return nullptr;
-  }
-  // A list or a tuple by index, anything else by its iterator.
-  const bool folge =
-      PyList_CheckExact(werte[1]) || PyTuple_CheckExact(werte[1]);
-  PyObject* iter = folge ? nullptr : PyObject_GetIter(werte[1]);
-  if (!folge && iter == nullptr) {
-    Py_DECREF(liste);
-    if (PyErr_ExceptionMatches(PyExc_TypeError)) {
+  quelle q(werte[1]);
+  if (!q.gueltig()) {
+    if (PyErr_ExceptionMatches(PyExc_TypeError) != 0) {
       PyErr_Clear();
       fehler(PyExc_TypeError, {"werte"},
              "%U: eine Folge von Puffern erwartet, nicht %U", werte[1]);
     }
     return nullptr;
   }
+  ref liste(PyList_New(0));
+  if (liste.p == nullptr) {
+    return nullptr;
+  }
   for (Py_ssize_t i = 0;; ++i) {
-    PyObject* wert = nullptr;
-    if (folge) {
-      const Py_ssize_t n = PyList_CheckExact(werte[1]) ? PyList_Size(werte[1])
-                                                       : PyTuple_Size(werte[1]);
-      if (i >= n) {
-        break;
-      }
-      wert = PyList_CheckExact(werte[1]) ? PyList_GetItem(werte[1], i)
-                                         : PyTuple_GetItem(werte[1], i);
-      Py_INCREF(wert);
-    } else {
-      wert = PyIter_Next(iter);
-      if (wert == nullptr) {
-        if (PyErr_Occurred()) {
-          Py_DECREF(iter);
-          Py_DECREF(liste);
-          return nullptr;
-        }
-        break;
-      }
+    const ref wert(q.naechster(i));
+    if (wert.p == nullptr) {
+      return PyErr_Occurred() == nullptr ? liste.weg() : nullptr;
     }
-    PyObject* neu = ein_wert(*key, wert, i, zeichenkette);
-    Py_DECREF(wert);
-    if (neu == nullptr || PyList_Append(liste, neu) != 0) {
-      Py_XDECREF(neu);
-      Py_XDECREF(iter);
-      Py_DECREF(liste);
+    const ref neu(ein_wert(*key, wert.p, i, zeichenkette != 0));
+    if (neu.p == nullptr || PyList_Append(liste.p, neu.p) != 0) {
       return nullptr;
     }
-    Py_DECREF(neu);
   }
-  Py_XDECREF(iter);
-  return liste;
 }
 
 PyMethodDef modul_funktionen[] = {
@@ -701,4 +715,6 @@ PyModuleDef modul_def = {PyModuleDef_HEAD_INIT,
 
 }  // namespace
 
+// The name CPython looks for: PyInit_ and the module's name.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 PyMODINIT_FUNC PyInit__bindung() { return PyModuleDef_Init(&modul_def); }

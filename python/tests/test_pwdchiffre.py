@@ -78,6 +78,14 @@ def test_viele_wie_einzeln(passwort, werte):
     assert pwdchiffre.viele(passwort, tuple(bytearray(w) for w in werte)) == erwartet
 
 
+def test_position_jede_ganze_zahl():
+    erwartet = referenz.stream_bytes(b"tulpen", 2**63 + 5, TEXT)
+    assert pwdchiffre.pwd_bytes(b"tulpen", TEXT, numpy.uint64(2**63 + 5)) == erwartet
+    assert pwdchiffre.Schluessel(b"tulpen").anwenden(TEXT, position=2**63 + 5) == erwartet
+    with pytest.raises(ValueError, match="position"):
+        pwdchiffre.pwd_bytes(b"k", b"a", numpy.int64(-1))
+
+
 def test_viele_nimmt_was_iterierbar_ist():
     werte = (b"a%d" % i for i in range(5))
     assert pwdchiffre.viele(b"k", werte) == [referenz.cipher_bytes(b"k", b"a%d" % i) for i in range(5)]
