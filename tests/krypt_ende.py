@@ -87,7 +87,7 @@ class Gross:
         pos = 0
         while pos < self.n:
             stueck = block[: min(MIB, self.n - pos)]
-            yield ref.stream_bytes(self.passwort, pos, stueck) if self.passwort else stueck
+            yield ref.strom_bytes(self.passwort, pos, stueck) if self.passwort else stueck
             pos += len(stueck)
 
     def digest(self):
@@ -116,44 +116,49 @@ class Strom:
 @dataclasses.dataclass
 class Fall:
     name: str
+    # The call: arguments, environment, standard streams.
     args: list = dataclasses.field(default_factory=list)
     env: dict = dataclasses.field(default_factory=dict)
+    eingabe: object = None  # bytes through a pipe, "<name" a file, None nothing
+    passwort_fd: object = None  # fed through a pipe, bytes or pieces; "{fd}" in args is its number
+    zu: tuple = ()  # standard streams closed for the run
+    stdout_voll: bool = False
+    stdout_datei: str = ""  # standard output appends to this file of the folder
+    terminal: str = ""  # "frage": the controlling terminal, "fehler": stderr
+    antwort: bytes = None  # typed at the prompt; None: a signal instead
+    # The folder before the run.
     dateien: dict = dataclasses.field(default_factory=dict)  # before the run
     rechte: dict = dataclasses.field(default_factory=dict)  # name -> mode
-    eingabe: object = None  # bytes through a pipe, "<name" a file, None nothing
+    besitzer: dict = dataclasses.field(default_factory=dict)  # name -> (user, group)
+    tief: bool = False  # the files and the working directory lie beyond PATH_MAX from /
+    # What the run meets: its user, faults, limits and interruptions.
+    als_nobody: bool = False
+    unterbrechen: object = None  # (signal, file that must have grown first)
+    dateigrenze: int = 0  # RLIMIT_FSIZE of the run, to make writes fail
+    strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
+    strace_datei: str = ""  # the failure only in calls on this file
+    eingriff: dict = dataclasses.field(default_factory=dict)  # faults of tests/eingriff.cpp
+    prozessoren: str = ""  # the run is bound to these processors (taskset -c)
+    rohr_leser: str = ""  # a FIFO of the folder that the test reads meanwhile
+    # What must come of it.
     status: int = 0
     stdout: object = b""  # bytes, or a function that checks them
     stderr: object = b""  # bytes, or a function that checks them
     danach: dict = None  # files after the run; None: as before
     danach_rechte: dict = dataclasses.field(default_factory=dict)  # POSIX only
-    stdout_voll: bool = False
-    als_nobody: bool = False
-    terminal: str = ""  # "frage": the controlling terminal, "fehler": stderr
-    antwort: bytes = None  # typed at the prompt; None: a signal instead
-    unterbrechen: object = None  # (signal, file that must have grown first)
-    dateigrenze: int = 0  # RLIMIT_FSIZE of the run, to make writes fail
+    danach_besitzer: dict = dataclasses.field(default_factory=dict)  # name -> user
+    rohr_inhalt: bytes = b""  # what the reader of rohr_leser must read
+    faeden: int = None  # how many threads the run must start
+    fortschritt_zahlen: bool = False  # each progress line held against strace's record
+    # Where the case cannot be given.
     nur_posix: str = ""
     nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator or --unter -> why
-    strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
-    strace_datei: str = ""  # the failure only in calls on this file
-    zu: tuple = ()  # standard streams closed for the run
-    stdout_datei: str = ""  # standard output appends to this file of the folder
-    besitzer: dict = dataclasses.field(default_factory=dict)  # name -> (user, group)
-    danach_besitzer: dict = dataclasses.field(default_factory=dict)  # name -> user
-    passwort_fd: object = None  # fed through a pipe, bytes or pieces; "{fd}" in args is its number
-    eingriff: dict = dataclasses.field(default_factory=dict)  # faults of tests/eingriff.cpp
-    rohr_leser: str = ""  # a FIFO of the folder that the test reads meanwhile
-    rohr_inhalt: bytes = b""  # what it must read
-    prozessoren: str = ""  # the run is bound to these processors (taskset -c)
-    faeden: int = None  # how many threads the run must start
-    tief: bool = False  # the files and the working directory lie beyond PATH_MAX from /
-    fortschritt_zahlen: bool = False  # each progress line held against strace's record
 
 
 def chiffrat(passwort, text):
     """The cipher text at position 0, through pwd_bytes' model; where the
     C-string form applies too (no zero byte in or out), it must agree."""
-    aus = ref.cipher_bytes(passwort, text)
+    aus = ref.chiffrat_bytes(passwort, text)
     if b"\0" not in text and b"\0" not in aus:
         assert ref.pwd(passwort, text) == aus
     return aus
@@ -203,15 +208,15 @@ def zeilen_fall(name, passwort, daten, args=(b"-z", b"z.txt"), **kw):
 
 def pwdtest_zeile(k):
     """Line k of pwdtest.txt changed back line by line under its password."""
-    aus, nummer, _ = zeilenweise(ref.DEFAULT_SOURCE[:k], ref.test_file(ref.DEFAULT_SOURCE))
-    assert nummer is None and aus.split(b"\r\n")[k - 1] == ref.SAMPLE_TEXT, k
+    aus, nummer, _ = zeilenweise(ref.QUELLE_VORGABE[:k], ref.testdatei(ref.QUELLE_VORGABE))
+    assert nummer is None and aus.split(b"\r\n")[k - 1] == ref.BEISPIELTEXT, k
     return k
 
 
 def maske(passwort, stelle):
     """The mask that the key byte at `stelle` of a line picks."""
-    schluessel = ref.key_string(passwort)
-    return ref.MASKS[schluessel[stelle % len(schluessel)] & 3]
+    schluessel = ref.schluessel_text(passwort)
+    return ref.MASKEN[schluessel[stelle % len(schluessel)] & 3]
 
 
 
@@ -255,7 +260,7 @@ TULPE = b"tulpen"
 LANG = bytes(ZUFALL.randrange(0x20, 0x7F) for _ in range(255))  # printable: UTF-16 keeps it
 HOCH = bytes(ZUFALL.randrange(14, 256) for _ in range(255))  # no LF, CR or zero
 SIEBEN = b"sieben!"
-TEXT = ref.SAMPLE_TEXT
+TEXT = ref.BEISPIELTEXT
 ZUFALLSDATEN = ZUFALL.randbytes(3 * MIB + 5)
 KLEIN = b"kleine Datei\n"
 
@@ -682,7 +687,7 @@ FAELLE = [
                 stdout=chiffrat(TULPE, LANG * 1200)[: 2 * BLOCK_GROESSE - 1]),
     # Under the password of line k of pwdtest.txt, line k comes back as the
     # sample text, and no other line stands in its way.
-    *[zeilen_fall("zeilen_pwdtest_%d" % k, ref.DEFAULT_SOURCE[:k], ref.test_file(ref.DEFAULT_SOURCE),
+    *[zeilen_fall("zeilen_pwdtest_%d" % k, ref.QUELLE_VORGABE[:k], ref.testdatei(ref.QUELLE_VORGABE),
                   nur_posix="" if k in (1, 6, 255) else "unter Wine genuegen drei Passwoerter")
       for k in map(pwdtest_zeile, (1, 2, 6, 17, 100, 200, 254, 255))],
     zeilen_fall("zeilen_ausgabe", SIEBEN, b"eins\r\nzwei\n", args=(b"-zo", b"aus.bin", b"z.txt"),
@@ -1020,101 +1025,141 @@ def zahlen_pruefen(err, aufrufe, fall):
     return fehler
 
 
+@dataclasses.dataclass
+class Stroeme:
+    """The standard streams of a run, and what the test holds open for it."""
+    stdin: object = subprocess.DEVNULL
+    stdout: object = subprocess.PIPE
+    stderr: object = subprocess.PIPE
+    offen: list = dataclasses.field(default_factory=list)  # files to close after the run
+    master: int = None  # the test's side of the pseudo-terminal
+    slave: int = None
+    vorher: object = None  # what the child does before its exec
+    weiter: tuple = ()  # descriptors passed on: the password's pipe
+    zufuehrer: object = None  # the thread that feeds that pipe
+
+
+def stroeme_oeffnen(fall, ordner, wurzel):
+    """Opens the standard streams, the password's pipe and the terminal of a
+    case, and what the child must set up before its exec."""
+    s = Stroeme()
+    if fall.passwort_fd is not None:
+        lesen, schreiben = os.pipe()
+        stuecke = fall.passwort_fd if isinstance(fall.passwort_fd, tuple) else (fall.passwort_fd,)
+
+        def zufuehren():
+            # Piece by piece, each in a read of its own.
+            for i, stueck in enumerate(stuecke):
+                if i:
+                    time.sleep(0.3)
+                os.write(schreiben, stueck)
+            os.close(schreiben)
+        s.zufuehrer = threading.Thread(target=zufuehren)
+        s.weiter = (lesen,)
+    if isinstance(fall.eingabe, str):
+        s.stdin = open(os.path.join(ordner, fall.eingabe[1:]), "rb")
+        s.offen.append(s.stdin)
+    elif fall.eingabe is not None:
+        s.stdin = subprocess.PIPE
+    if fall.stdout_voll:
+        s.stdout = open("/dev/full", "wb")
+        s.offen.append(s.stdout)
+    elif fall.stdout_datei:
+        s.stdout = open(os.path.join(ordner, fall.stdout_datei), "ab")
+        s.offen.append(s.stdout)
+    if fall.terminal:
+        s.master, s.slave = os.openpty()
+        if fall.terminal == "fehler":
+            s.stderr = s.slave
+        else:
+            s.vorher = terminal_kind(s.slave)
+    if fall.dateigrenze:
+        s.vorher = mit_grenze(fall.dateigrenze)
+    if fall.zu:
+        s.vorher = geschlossen(fall.zu, s.vorher)
+    if fall.tief:
+        s.vorher = darin(wurzel, s.vorher)
+    return s
+
+
+def befehl_bauen(fall, programm, vor, ordner, s):
+    """The command line and environment of a case, and the paths of the
+    records that strace keeps for it (None where it keeps none)."""
+    env = {k.encode(): v.encode() for k, v in os.environ.items()
+           if not k.startswith("PWDKRYPT_")}
+    for k, v in fall.env.items():
+        env[k.encode()] = v
+    befehl = [os.fsencode(a) for a in shlex.split(vor)]
+    if fall.als_nobody:
+        os.chmod(ordner, 0o755)
+        befehl = [b"setpriv", b"--reuid=nobody", b"--regid=nogroup",
+                  b"--clear-groups"] + befehl
+    protokoll = None
+    if fall.strace:
+        # LeakSanitizer cannot work under strace.
+        asan = env.get(b"ASAN_OPTIONS", b"")
+        env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
+        protokoll = os.path.join(ordner, ".strace") if fall.fortschritt_zahlen else os.devnull
+        befehl = [b"strace", b"-qq", b"-o", protokoll.encode(), b"-e",
+                  b"inject=" + fall.strace.encode()] + befehl
+        if fall.strace_datei:
+            pfad = os.path.realpath(os.path.join(ordner, fall.strace_datei))
+            befehl[1:1] = [b"-P", os.fsencode(pfad)]
+    args = list(fall.args)
+    if s.weiter:
+        args = [a.replace(b"{fd}", str(s.weiter[0]).encode()) for a in args]
+    if fall.eingriff:
+        env[b"LD_PRELOAD"] = os.fsencode(EINGRIFF)
+        for k, v in fall.eingriff.items():
+            env[k.encode()] = v.encode()
+    faeden_log = None
+    if fall.faeden is not None:
+        faeden_log = os.path.join(ordner, ".faeden")
+        befehl = [b"strace", b"-f", b"-qq", b"-e", b"trace=clone,clone3", b"-o",
+                  os.fsencode(faeden_log)] + befehl
+    if fall.prozessoren:
+        befehl = [b"taskset", b"-c", fall.prozessoren.encode()] + befehl
+    befehl += [os.fsencode(programm)] + args
+    if fall.fortschritt_zahlen:
+        # The calls on the terminal too, with their times and bytes.
+        befehl[1:1] = [b"-ttt", b"-xx", b"-s", b"128", b"-P", os.fsencode(os.ttyname(s.slave))]
+    return befehl, env, protokoll, faeden_log
+
+
+def auswerten(fall, ordner, protokoll, faeden_log, gelesen, err):
+    """What the records of a finished run say against the case: what the
+    reader of its FIFO got, the threads it started, its progress lines."""
+    notizen = []
+    if fall.rohr_leser and b"".join(gelesen) != fall.rohr_inhalt:
+        notizen.append("aus der Leitung %d Bytes statt %d" % (
+            len(b"".join(gelesen)), len(fall.rohr_inhalt)))
+    if faeden_log:
+        with open(faeden_log) as f:
+            starts = sum(1 for z in f if re.search(r"\bclone3?\(", z) and "= -1" not in z)
+        os.remove(faeden_log)
+        if starts != fall.faeden:
+            notizen.append("%d Faeden gestartet statt %d" % (starts, fall.faeden))
+    if fall.fortschritt_zahlen:
+        notizen += zahlen_pruefen(err or b"", protokoll_lesen(protokoll), fall)
+        os.unlink(protokoll)
+    return notizen
+
+
 def beobachten(fall, programm, vor):
     """Runs one case and returns what it left: status, standard output,
     standard error and every file of its folder."""
     with tempfile.TemporaryDirectory(prefix="pwdkrypt-") as ordner:
         wurzel, kette = arbeitsordner(ordner, fall)
         anlegen(wurzel, fall)
-        env = {k.encode(): v.encode() for k, v in os.environ.items()
-               if not k.startswith("PWDKRYPT_")}
-        for k, v in fall.env.items():
-            env[k.encode()] = v
-        befehl = [os.fsencode(a) for a in shlex.split(vor)]
-        if fall.als_nobody:
-            os.chmod(ordner, 0o755)
-            befehl = [b"setpriv", b"--reuid=nobody", b"--regid=nogroup",
-                      b"--clear-groups"] + befehl
-        if fall.strace:
-            # LeakSanitizer cannot work under strace.
-            asan = env.get(b"ASAN_OPTIONS", b"")
-            env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
-            protokoll = os.path.join(ordner, ".strace") if fall.fortschritt_zahlen else os.devnull
-            befehl = [b"strace", b"-qq", b"-o", protokoll.encode(), b"-e",
-                      b"inject=" + fall.strace.encode()] + befehl
-            if fall.strace_datei:
-                pfad = os.path.realpath(os.path.join(ordner, fall.strace_datei))
-                befehl[1:1] = [b"-P", os.fsencode(pfad)]
-        offen = []
-        args = list(fall.args)
-        weiter = ()
-        zufuehrer = None
-        if fall.passwort_fd is not None:
-            lesen, schreiben = os.pipe()
-            stuecke = fall.passwort_fd if isinstance(fall.passwort_fd, tuple) else (fall.passwort_fd,)
-
-            def zufuehren():
-                # Piece by piece, each in a read of its own.
-                for i, stueck in enumerate(stuecke):
-                    if i:
-                        time.sleep(0.3)
-                    os.write(schreiben, stueck)
-                os.close(schreiben)
-            zufuehrer = threading.Thread(target=zufuehren)
-            weiter = (lesen,)
-            args = [a.replace(b"{fd}", str(lesen).encode()) for a in args]
-        if fall.eingriff:
-            env[b"LD_PRELOAD"] = os.fsencode(EINGRIFF)
-            for k, v in fall.eingriff.items():
-                env[k.encode()] = v.encode()
-        faeden_log = None
-        if fall.faeden is not None:
-            faeden_log = os.path.join(ordner, ".faeden")
-            befehl = [b"strace", b"-f", b"-qq", b"-e", b"trace=clone,clone3", b"-o",
-                      os.fsencode(faeden_log)] + befehl
-        if fall.prozessoren:
-            befehl = [b"taskset", b"-c", fall.prozessoren.encode()] + befehl
-        befehl += [os.fsencode(programm)] + args
-
-        stdin = subprocess.DEVNULL
-        if isinstance(fall.eingabe, str):
-            stdin = open(os.path.join(ordner, fall.eingabe[1:]), "rb")
-            offen.append(stdin)
-        elif fall.eingabe is not None:
-            stdin = subprocess.PIPE
-        stdout = subprocess.PIPE
-        if fall.stdout_voll:
-            stdout = open("/dev/full", "wb")
-            offen.append(stdout)
-        elif fall.stdout_datei:
-            stdout = open(os.path.join(ordner, fall.stdout_datei), "ab")
-            offen.append(stdout)
-        stderr = subprocess.PIPE
-        master = slave = None
-        vorher = None
-        if fall.terminal:
-            master, slave = os.openpty()
-            if fall.terminal == "fehler":
-                stderr = slave
-            else:
-                vorher = terminal_kind(slave)
-        if fall.dateigrenze:
-            vorher = mit_grenze(fall.dateigrenze)
-        if fall.zu:
-            vorher = geschlossen(fall.zu, vorher)
-        if fall.fortschritt_zahlen:
-            # The calls on the terminal too, with their times and bytes.
-            befehl[1:1] = [b"-ttt", b"-xx", b"-s", b"128", b"-P", os.fsencode(os.ttyname(slave))]
-        if fall.tief:
-            vorher = darin(wurzel, vorher)
-        start_new = not fall.terminal == "frage"
-        p = subprocess.Popen(befehl, cwd=ordner, env=env, stdin=stdin, stdout=stdout,
-                             stderr=stderr, preexec_fn=vorher, start_new_session=start_new,
-                             pass_fds=weiter)
-        for fd in weiter:
+        s = stroeme_oeffnen(fall, ordner, wurzel)
+        befehl, env, protokoll, faeden_log = befehl_bauen(fall, programm, vor, ordner, s)
+        p = subprocess.Popen(befehl, cwd=ordner, env=env, stdin=s.stdin, stdout=s.stdout,
+                             stderr=s.stderr, preexec_fn=s.vorher,
+                             start_new_session=fall.terminal != "frage", pass_fds=s.weiter)
+        for fd in s.weiter:
             os.close(fd)
-        if zufuehrer:
-            zufuehrer.start()
+        if s.zufuehrer:
+            s.zufuehrer.start()
         notizen = []
         leser = None
         gelesen = []
@@ -1123,30 +1168,19 @@ def beobachten(fall, programm, vor):
                                      args=(os.path.join(ordner, fall.rohr_leser), p, gelesen))
             leser.start()
         try:
-            out, err = lenken(fall, p, ordner, master, notizen)
+            out, err = lenken(fall, p, ordner, s.master, notizen)
         finally:
-            for f in offen:
+            for f in s.offen:
                 f.close()
-            if slave is not None:
-                os.close(slave)
-        if master is not None:
-            os.close(master)
-        if zufuehrer:
-            zufuehrer.join()
+            if s.slave is not None:
+                os.close(s.slave)
+        if s.master is not None:
+            os.close(s.master)
+        if s.zufuehrer:
+            s.zufuehrer.join()
         if leser:
             leser.join()
-            if b"".join(gelesen) != fall.rohr_inhalt:
-                notizen.append("aus der Leitung %d Bytes statt %d" % (
-                    len(b"".join(gelesen)), len(fall.rohr_inhalt)))
-        if faeden_log:
-            with open(faeden_log) as f:
-                starts = sum(1 for z in f if re.search(r"\bclone3?\(", z) and "= -1" not in z)
-            os.remove(faeden_log)
-            if starts != fall.faeden:
-                notizen.append("%d Faeden gestartet statt %d" % (starts, fall.faeden))
-        if fall.fortschritt_zahlen:
-            notizen += zahlen_pruefen(err or b"", protokoll_lesen(protokoll), fall)
-            os.unlink(protokoll)
+        notizen += auswerten(fall, ordner, protokoll, faeden_log, gelesen, err)
         dateien, besitz = inhalt_lesen(ordner)
         os.close(wurzel)
         if kette:
