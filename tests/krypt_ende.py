@@ -67,6 +67,11 @@ NUR_POSIX_KANALNAME = "Windows hat keine Namen wie /dev/stdout fuer die Standard
 NUR_POSIX_FD = "Wine gibt einem Programm nur die Deskriptoren 0 bis 2 weiter"
 NUR_POSIX_TIEF = "Windows laesst ein Arbeitsverzeichnis nur bis MAX_PATH (260 Zeichen) zu"
 
+NUR_POSIX_NAMEN = ("Wine gibt einem Programm die Argumente in seiner ANSI-Codepage, nicht "
+                   "als die Bytes des Aufrufs")
+QEMU_TCSETATTR = ("qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler tcsetattr ruft, schon "
+                  "in einem C-Programm von zehn Zeilen")
+
 WINDOWS = False  # set by --windows: lines of diagnostics end in CR LF
 EINGRIFF = ""  # the library of --eingriff
 HILFE_FEHLT = b"Hilfe mit: pwdkrypt --hilfe\n"
@@ -126,6 +131,8 @@ class Fall:
     stdout_datei: str = ""  # standard output appends to this file of the folder
     terminal: str = ""  # "frage": the controlling terminal, "fehler": stderr
     antwort: bytes = None  # typed at the prompt; None: a signal instead
+    anhalten: bool = False  # Ctrl+Z at the prompt, and a shell that turns the echo on
+    schale: str = ""  # a bash command around the run, "$@" the program and its arguments
     # The folder before the run.
     dateien: dict = dataclasses.field(default_factory=dict)  # before the run
     rechte: dict = dataclasses.field(default_factory=dict)  # name -> mode
@@ -256,6 +263,7 @@ def fortschritt_pruefen(err):
 
 
 ALLE = bytes(range(256)) * 3
+FEHLT = b"Datei oder Verzeichnis nicht gefunden"
 TULPE = b"tulpen"
 LANG = bytes(ZUFALL.randrange(0x20, 0x7F) for _ in range(255))  # printable: UTF-16 keeps it
 HOCH = bytes(ZUFALL.randrange(14, 256) for _ in range(255))  # no LF, CR or zero
@@ -330,11 +338,15 @@ FAELLE = [
          **falsch(b"Passwort aus dem Terminal ist leer")),
     Fall("frage_abgebrochen", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
          terminal="frage", status=-signal.SIGTERM, nur_posix=NUR_POSIX_FRAGE,
-         nicht_unter={"qemu-x86_64": "qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler "
-                                     "tcsetattr ruft, schon in einem C-Programm von zehn "
-                                     "Zeilen",
+         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR,
                      "tsan": "unter ThreadSanitizer endet das Programm bei SIGTERM "
                              "waehrend der Frage nicht"}),
+    # Stopped at the prompt and continued by a shell that turned the echo on:
+    # the echo is off again before the next key is read.
+    Fall("frage_angehalten", args=[b"-o", b"aus.bin", b"a.bin"], dateien={"a.bin": ALLE},
+         terminal="frage", antwort=SIEBEN + b"\n", anhalten=True,
+         danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FRAGE,
+         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR}),
 
     # Help and version.
     Fall("hilfe", args=[b"--hilfe"], stdout=hilfe_pruefen),
@@ -348,6 +360,19 @@ FAELLE = [
     Fall("unbekannte_option", args=[b"--passwort=x", b"a.bin"], dateien={"a.bin": ALLE},
          **falsch(b"unbekannte Option '--passwort=x'")),
     Fall("steuerzeichen", args=[b"-\x1b[2J"], **falsch(b"unbekannte Option '-\\x1b[2J'")),
+    # A name as it is where the locale's encoding holds it and it holds no
+    # control character; any other byte as \xHH.
+    *[Fall("name_" + name, args=[b"-o", b"aus.bin", datei], env={**pw(TULPE), "LC_ALL": lc},
+           nur_posix=NUR_POSIX_NAMEN,
+           **gescheitert(b"'" + gezeigt + b"': Oeffnen gescheitert: " + grund))
+      for name, lc, datei, gezeigt, grund in (
+          ("utf8", b"C.UTF-8", "Müller.txt".encode(), "Müller.txt".encode(), FEHLT),
+          ("c", b"C", "Müller.txt".encode(), b"M\\xc3\\xbcller.txt", FEHLT),
+          ("utf8_ungueltig", b"C.UTF-8", b"M\xfcller\xc3.txt", b"M\\xfcller\\xc3.txt", FEHLT),
+          ("utf8_steuerzeichen", b"C.UTF-8", "a\x1b\u009b2J\u00e4\x7f".encode(),
+           b"a\\x1b\\xc2\\x9b2J\xc3\xa4\\x7f", FEHLT),
+          ("utf8_abgeschnitten", b"C.UTF-8", b"a" * 1023 + "ü".encode(),
+           b"a" * 1023 + b"\\xc3...", b"Dateiname zu lang"))],
     Fall("o_ohne_wert", args=[b"a.bin", b"-o"], env=pw(TULPE), dateien={"a.bin": ALLE},
          **falsch(b"Option -o braucht einen Dateinamen")),
     Fall("ausgabe_ohne_wert", args=[b"a.bin", b"--ausgabe"], env=pw(TULPE),
@@ -394,6 +419,37 @@ FAELLE = [
     Fall("passwortdatei_nullbyte", args=[b"--passwort-datei=p", b"-i", b"a.bin"],
          dateien={"a.bin": ALLE, "p": b"ab\0c\n"},
          **falsch(b"Passwort aus --passwort-datei enthaelt ein Nullbyte")),
+
+    # The password never comes from the data's own source (the same pipe or
+    # file, however named or passed): a bad call before anything is read.
+    # From a source of its own it is the first line, whatever follows.
+    *[Fall("passwort_aus_den_daten_" + name, args=args, schale=schale, eingabe=eingabe,
+           dateien={"a.bin": TULPE + b"\nHallo\n"}, nur_posix=nur_posix,
+           **falsch(meldung + b" ist dieselbe Quelle wie die " + daten))
+      for name, args, schale, eingabe, daten, meldung, nur_posix in (
+          ("datei_stdin", [b"--passwort-datei", b"/dev/stdin"], "", TULPE + b"\nHallo\n",
+           b"Standardeingabe", b"--passwort-datei '/dev/stdin'", NUR_POSIX_KANALNAME),
+          ("datei_stdin_datei", [b"--passwort-datei=/dev/stdin"], "", "<a.bin",
+           b"Standardeingabe", b"--passwort-datei '/dev/stdin'", NUR_POSIX_KANALNAME),
+          ("fd_0_stdin", [b"--passwort-fd", b"0", b"/dev/stdin"], "", TULPE + b"\nHallo\n",
+           b"Eingabedatei '/dev/stdin'", b"--passwort-fd 0", NUR_POSIX_KANALNAME),
+          ("fd_3_kopie", [b"--passwort-fd", b"3"], '"$@" 3<&0', TULPE + b"\nHallo\n",
+           b"Standardeingabe", b"--passwort-fd 3", NUR_POSIX_FD),
+          ("fd_3_kopie_datei", [b"--passwort-fd", b"3"], '"$@" 3<&0', "<a.bin",
+           b"Standardeingabe", b"--passwort-fd 3", NUR_POSIX_FD),
+          ("datei_ist_eingabe", [b"--passwort-datei", b"a.bin", b"a.bin"], "", None,
+           b"Eingabedatei 'a.bin'", b"--passwort-datei 'a.bin'", ""))],
+    *[Fall("passwort_eigene_quelle_" + name, args=args, schale=schale, eingabe=eingabe,
+           dateien={"a.bin": ALLE, "p": TULPE + b"\n" + ZUFALL.randbytes(600)},
+           stdout=chiffrat(TULPE, ALLE), nur_posix=nur_posix)
+      for name, args, schale, eingabe, nur_posix in (
+          ("datei_600", [b"--passwort-datei", b"p", b"a.bin"], "", None, ""),
+          ("stdin_daten_aus_datei", [b"--passwort-datei", b"/dev/stdin", b"a.bin"], "", "<p",
+           NUR_POSIX_KANALNAME),
+          ("fd_3_daten_aus_dem_rohr", [b"--passwort-fd", b"3"], '"$@" 3<p', ALLE, NUR_POSIX_FD))],
+    Fall("passwortdatei_endlos", args=[b"--passwort-datei", b"/dev/zero", b"a.bin"],
+         dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_GERAET,
+         **falsch(b"Passwort aus --passwort-datei ist laenger als 255 Bytes")),
 
     # Failures: exit 1, the target as it was, no temporary file left.
     Fall("eingabe_fehlt", args=[b"-o", b"aus.bin", b"fehlt.bin"], env=pw(TULPE),
@@ -454,6 +510,17 @@ FAELLE = [
            dateien={"aus.bin": KLEIN}, eingabe=ZUFALLSDATEN, status=-s,
            unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNAL)
       for s in (signal.SIGTERM, signal.SIGHUP)],
+    # Every other signal whose default ends the process, the real-time ones
+    # too: the same, the temporary file gone, the target as it was.
+    *[Fall("ausgabe_" + signal.Signals(s).name.lower(), args=[b"-o", b"aus.bin"], env=pw(LANG),
+           dateien={"aus.bin": KLEIN}, eingabe=ZUFALLSDATEN, status=-s,
+           unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNAL)
+      for s in (signal.SIGQUIT, signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGABRT,
+                signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR,
+                signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMAX)],
+    Fall("ersetzen_sigalrm", args=[b"-i", b"gross.bin"], env=pw(LANG),
+         dateien={"gross.bin": Gross(64 * MIB)}, status=-signal.SIGALRM,
+         unterbrechen=(signal.SIGALRM, 8 * MIB), nur_posix=NUR_POSIX_SIGNAL),
     Fall("leser_geht", args=[b"gross.bin"], env=pw(TULPE), dateien={"gross.bin": Gross(16 * MIB)},
          stdout=lambda out: None, status=-signal.SIGPIPE, unterbrechen=("zu", 1),
          nur_posix=NUR_POSIX_PIPE),
@@ -473,6 +540,45 @@ FAELLE = [
            nur_posix=NUR_POSIX_KANALNAME)
       for name in (b"/dev/stdout", b"/dev/fd/1", b"/proc/self/fd/1", b"-")],
 
+    # Any path that names an open descriptor, by what it resolves to: written
+    # as that stream, in order with what else goes there and in its mode
+    # (appending), a pipe or a terminal too.
+    *[Fall("deskriptor_" + name, args=[b"-o", pfad, b"a.bin"], env=pw(TULPE), schale=schale,
+           dateien={"a.bin": KLEIN, "log": b"vorher\n"}, nur_posix=NUR_POSIX_KANALNAME,
+           danach={"a.bin": KLEIN, "log": log % chiffrat(TULPE, KLEIN)})
+      for name, pfad, schale, log in (
+          ("anhaengen", b"/dev/fd/3", '"$@" 3>>log', b"vorher\n%s"),
+          ("in_der_reihe", b"/dev/fd/3",
+           '{ echo kopf >&3; "$@"; s=$?; echo fuss >&3; exit $s; } 3>log', b"kopf\n%sfuss\n"),
+          ("proc", b"/proc/self/fd/4", '"$@" 4>>log', b"vorher\n%s"),
+          ("doppelter_strich", b"/dev//stdout", '{ echo kopf; "$@"; } >>log',
+           b"vorher\nkopf\n%s"),
+          ("punkt", b"/dev/./fd/1", '"$@" >>log', b"vorher\n%s"),
+          ("verweis", b"d/aus", 'mkdir d && ln -s /dev/fd/5 d/aus && "$@" 5>>log; s=$?; '
+                                'rm -r d; exit $s', b"vorher\n%s"),
+          ("rohr", b"/dev/fd/3", '"$@" 3> >(cat >>log); s=$?; wait $!; exit $s',
+           b"vorher\n%s"))],
+    Fall("deskriptor_ersetzung", args=[b"a.bin"], env=pw(TULPE),
+         schale='"$@" -o >(cat >>log); s=$?; wait $!; exit $s',
+         dateien={"a.bin": KLEIN, "log": b"vorher\n"}, nur_posix=NUR_POSIX_KANALNAME,
+         danach={"a.bin": KLEIN, "log": b"vorher\n" + chiffrat(TULPE, KLEIN)}),
+    Fall("deskriptor_terminal", args=[b"-qo", b"/dev/fd/3", b"a.bin"], env=pw(TULPE),
+         schale='"$@" 3>&2', dateien={"a.bin": b"Hallo Welt!"}, terminal="fehler",
+         stderr=b"Fdibj3Y`iz$", nur_posix=NUR_POSIX_KANALNAME),
+    *[Fall("deskriptor_" + name, args=args, schale=schale, dateien={"a.bin": ALLE},
+           nur_posix=NUR_POSIX_KANALNAME, **erwartet)
+      for name, args, schale, erwartet in (
+          ("ersetzen", [b"-i", b"/dev/fd/3"], '"$@" 3<a.bin',
+           falsch(b"-i ersetzt keinen Deskriptor: '/dev/fd/3'")),
+          ("ersetzen_stdin", [b"-i", b"/dev//stdin"], '"$@" <a.bin',
+           falsch(b"-i ersetzt keinen Standardkanal: '/dev//stdin'")),
+          ("als_stdin", [b"-o", b"/proc/self/fd/0", b"a.bin"], "",
+           falsch(b"Ausgabe '/proc/self/fd/0' ist die Standardeingabe")),
+          ("ist_eingabe", [b"-o", b"/dev/fd/3", b"a.bin"], '"$@" 3>>a.bin',
+           falsch(b"Deskriptor 3 ist die Eingabedatei 'a.bin'")),
+          # Closed: refused before the password is looked for.
+          ("zu", [b"-o", b"/dev/fd/7", b"a.bin"], "",
+           gescheitert(b"Deskriptor 7: Schreiben gescheitert: Datei nicht geoeffnet")))],
     Fall("ausgabe_als_stdout_im_rohr", args=[b"-o", b"/dev/stdout"], env=pw(TULPE),
          eingabe=ALLE, stdout=chiffrat(TULPE, ALLE), nur_posix=NUR_POSIX_KANALNAME),
     Fall("ausgabe_als_stderr", args=[b"-qo/dev/stderr", b"a.bin"], env=pw(TULPE),
@@ -848,6 +954,51 @@ def mit_grenze(grenze):
     return vorher
 
 
+def ohne_kern(davor):
+    """A signal that would dump a core leaves none in the case's folder."""
+    def vorher():
+        if davor:
+            davor()
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    return vorher
+
+
+# A shell's job control, for a program asked for its password: it runs the
+# program as a job of its own in the foreground of the terminal, and when
+# the job stops, it takes the terminal back, turns the echo on as a shell
+# restores its own settings, gives the terminal back, continues the job and
+# says so on the terminal. It ends as the job ends.
+SCHALE = r"""
+import os, signal, sys, termios
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+tty = os.open("/dev/tty", os.O_RDWR)
+kind = os.fork()
+if kind == 0:
+    os.setpgid(0, 0)
+    os.tcsetpgrp(tty, os.getpid())
+    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    os.execv(sys.argv[1], sys.argv[1:])
+try:
+    os.setpgid(kind, kind)
+except OSError:
+    pass
+os.tcsetpgrp(tty, kind)
+while True:
+    _, status = os.waitpid(kind, os.WUNTRACED)
+    if os.WIFSTOPPED(status):
+        os.tcsetpgrp(tty, os.getpgrp())
+        a = termios.tcgetattr(tty)
+        a[3] |= termios.ECHO
+        termios.tcsetattr(tty, termios.TCSANOW, a)
+        os.tcsetpgrp(tty, kind)
+        os.killpg(kind, signal.SIGCONT)
+        os.write(tty, b"[fortgesetzt]")
+        continue
+    os.tcsetpgrp(tty, os.getpgrp())
+    sys.exit(os.waitstatus_to_exitcode(status) % 256)
+"""
+
+
 def geschlossen(kanaele, davor):
     """Closes standard streams of the child, as `<&-` or `>&-` would."""
     def vorher():
@@ -1075,6 +1226,8 @@ def stroeme_oeffnen(fall, ordner, wurzel):
             s.vorher = terminal_kind(s.slave)
     if fall.dateigrenze:
         s.vorher = mit_grenze(fall.dateigrenze)
+    if fall.unterbrechen:
+        s.vorher = ohne_kern(s.vorher)
     if fall.zu:
         s.vorher = geschlossen(fall.zu, s.vorher)
     if fall.tief:
@@ -1123,6 +1276,10 @@ def befehl_bauen(fall, programm, vor, ordner, s):
     if fall.fortschritt_zahlen:
         # The calls on the terminal too, with their times and bytes.
         befehl[1:1] = [b"-ttt", b"-xx", b"-s", b"128", b"-P", os.fsencode(os.ttyname(s.slave))]
+    if fall.anhalten:
+        befehl = [os.fsencode(sys.executable), b"-c", SCHALE.encode()] + befehl
+    if fall.schale:
+        befehl = [b"bash", b"-c", fall.schale.encode(), b"bash"] + befehl
     return befehl, env, protokoll, faeden_log
 
 
@@ -1198,6 +1355,15 @@ def lenken(fall, p, ordner, master, notizen):
             notizen.append("keine Frage am Terminal: %r" % gesehen)
         if echo_an(master):
             notizen.append("Echo an, waehrend nach dem Passwort gefragt wird")
+        if fall.anhalten:
+            os.write(master, b"\x1a")  # Ctrl+Z
+            if not lesen_bis(master, b"[fortgesetzt]").endswith(b"[fortgesetzt]"):
+                notizen.append("kein Halt und kein Fortsetzen gesehen")
+            ende = time.monotonic() + 10
+            while echo_an(master) and time.monotonic() < ende:
+                time.sleep(0.01)
+            if echo_an(master):
+                notizen.append("Echo nach dem Fortsetzen noch an")
         if isinstance(fall.antwort, tuple):
             os.write(master, fall.antwort[0])
             gesehen = lesen_bis(master, b"Passwort wiederholen: ")
