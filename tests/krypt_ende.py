@@ -567,8 +567,8 @@ FAELLE = [
            falsch(b"-i ersetzt keinen Deskriptor: '/dev/fd/3'")),
           ("ersetzen_stdin", [b"-i", b"/dev//stdin"], '"$@" <a.bin',
            falsch(b"-i ersetzt keinen Standardkanal: '/dev//stdin'")),
-          ("als_stdin", [b"-o", b"/proc/self/fd/0", b"a.bin"], "",
-           falsch(b"Ausgabe '/proc/self/fd/0' ist die Standardeingabe")),
+          ("als_stdin", [b"-o", b"/dev/./stdin", b"a.bin"], "",
+           falsch(b"Ausgabe '/dev/./stdin' ist die Standardeingabe")),
           ("ist_eingabe", [b"-o", b"/dev/fd/3", b"a.bin"], '"$@" 3>>a.bin',
            falsch(b"Deskriptor 3 ist die Eingabedatei 'a.bin'")),
           # Closed: refused before the password is looked for.
