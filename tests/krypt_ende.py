@@ -67,6 +67,8 @@ NUR_POSIX_KANALNAME = "Windows hat keine Namen wie /dev/stdout fuer die Standard
 NUR_POSIX_FD = "Wine gibt einem Programm nur die Deskriptoren 0 bis 2 weiter"
 NUR_POSIX_TIEF = "Windows laesst ein Arbeitsverzeichnis nur bis MAX_PATH (260 Zeichen) zu"
 
+NUR_POSIX_SIGNALE = "Windows hat keine Signale wie SIGALRM, SIGUSR1 oder SIGXCPU"
+NUR_POSIX_ZERO = "Windows hat kein /dev/zero"
 NUR_POSIX_NAMEN = ("Wine gibt einem Programm die Argumente in seiner ANSI-Codepage, nicht "
                    "als die Bytes des Aufrufs")
 QEMU_TCSETATTR = ("qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler tcsetattr ruft, schon "
@@ -448,7 +450,7 @@ FAELLE = [
            NUR_POSIX_KANALNAME),
           ("fd_3_daten_aus_dem_rohr", [b"--passwort-fd", b"3"], '"$@" 3<p', ALLE, NUR_POSIX_FD))],
     Fall("passwortdatei_endlos", args=[b"--passwort-datei", b"/dev/zero", b"a.bin"],
-         dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_GERAET,
+         dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_ZERO,
          **falsch(b"Passwort aus --passwort-datei ist laenger als 255 Bytes")),
 
     # Failures: exit 1, the target as it was, no temporary file left.
@@ -514,13 +516,13 @@ FAELLE = [
     # too: the same, the temporary file gone, the target as it was.
     *[Fall("ausgabe_" + signal.Signals(s).name.lower(), args=[b"-o", b"aus.bin"], env=pw(LANG),
            dateien={"aus.bin": KLEIN}, eingabe=ZUFALLSDATEN, status=-s,
-           unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNAL)
+           unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNALE)
       for s in (signal.SIGQUIT, signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGABRT,
                 signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR,
                 signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMAX)],
     Fall("ersetzen_sigalrm", args=[b"-i", b"gross.bin"], env=pw(LANG),
          dateien={"gross.bin": Gross(64 * MIB)}, status=-signal.SIGALRM,
-         unterbrechen=(signal.SIGALRM, 8 * MIB), nur_posix=NUR_POSIX_SIGNAL),
+         unterbrechen=(signal.SIGALRM, 8 * MIB), nur_posix=NUR_POSIX_SIGNALE),
     Fall("leser_geht", args=[b"gross.bin"], env=pw(TULPE), dateien={"gross.bin": Gross(16 * MIB)},
          stdout=lambda out: None, status=-signal.SIGPIPE, unterbrechen=("zu", 1),
          nur_posix=NUR_POSIX_PIPE),
@@ -572,8 +574,8 @@ FAELLE = [
            falsch(b"-i ersetzt keinen Deskriptor: '/dev/fd/3'")),
           ("ersetzen_stdin", [b"-i", b"/dev//stdin"], '"$@" <a.bin',
            falsch(b"-i ersetzt keinen Standardkanal: '/dev//stdin'")),
-          ("als_stdin", [b"-o", b"/proc/self/fd/0", b"a.bin"], "",
-           falsch(b"Ausgabe '/proc/self/fd/0' ist die Standardeingabe")),
+          ("als_stdin", [b"-o", b"/dev/./stdin", b"a.bin"], "",
+           falsch(b"Ausgabe '/dev/./stdin' ist die Standardeingabe")),
           ("ist_eingabe", [b"-o", b"/dev/fd/3", b"a.bin"], '"$@" 3>>a.bin',
            falsch(b"Deskriptor 3 ist die Eingabedatei 'a.bin'")),
           # Closed: refused before the password is looked for.
