@@ -121,8 +121,10 @@ int gescheitert(std::string_view name, std::string_view was, int nr) {
   return 1;
 }
 
+const befehlszeile::stimme aufrufstimme{"pwdkrypt", zeile_melden, nullptr};
+
 int falscher_aufruf(std::initializer_list<std::string_view> teile) {
-  (void)befehlszeile::falsch({"pwdkrypt", zeile_melden, nullptr}, teile);
+  (void)befehlszeile::falsch(aufrufstimme, teile);
   return 2;
 }
 

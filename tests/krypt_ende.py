@@ -359,8 +359,17 @@ FAELLE = [
                        b"Datentraeger")),
 
     # Bad calls: nothing is read or written, every file stays as it was.
-    Fall("unbekannte_option", args=[b"--passwort=x", b"a.bin"], dateien={"a.bin": ALLE},
-         **falsch(b"unbekannte Option '--passwort=x'")),
+    Fall("unbekannte_option", args=[b"--passwort-x=x", b"a.bin"], dateien={"a.bin": ALLE},
+         **falsch(b"unbekannte Option '--passwort-x=x'")),
+    *[Fall("mehrdeutig_" + name, args=[arg, b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+           **falsch(b"Option '" + zeigt + b"' ist mehrdeutig: " + kandidaten))
+      for name, arg, zeigt, kandidaten in (
+          ("e", b"--e", b"--e", b"--ersetzen, --erzwingen"),
+          ("passwort", b"--passwort=x", b"--passwort", b"--passwort-datei, --passwort-fd"))],
+    Fall("abgekuerzter_schalter_mit_wert", args=[b"--ru=ja", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, **falsch(b"unbekannte Option '--ru=ja'")),
+    Fall("abgekuerzt_ohne_wert", args=[b"a.bin", b"--ausg"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, **falsch(b"Option --ausgabe braucht einen Dateinamen")),
     Fall("steuerzeichen", args=[b"-\x1b[2J"], **falsch(b"unbekannte Option '-\\x1b[2J'")),
     # A name as it is where the locale's encoding holds it and it holds no
     # control character; any other byte as \xHH.
@@ -699,6 +708,20 @@ FAELLE = [
     Fall("kurz_unbekannt", args=[b"-qx", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
          **falsch(b"unbekannte Option '-x' in '-qx'")),
     Fall("help", args=[b"--help"], stdout=hilfe_pruefen),
+    # A long option cut to a prefix that names one option, or only options
+    # of one meaning (--hilfe and --help).
+    *[Fall("abgekuerzt_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
+           danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)})
+      for name, args in (("mit_gleich", [b"--ausg=aus.bin", b"a.bin"]),
+                         ("getrennt", [b"--r", b"--a", b"aus.bin", b"a.bin"]))],
+    Fall("abgekuerzt_ersetzen", args=[b"--ers", b"--erz", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, danach={"a.bin": chiffrat(TULPE, ALLE)}),
+    *[Fall("abgekuerzt_" + name, args=[arg, b"--unsinn"], stdout=hilfe_pruefen)
+      for name, arg in (("hilfe", b"--hil"), ("h", b"--h"))],
+    Fall("abgekuerzte_version", args=[b"--v"], stdout=VERSION),
+    Fall("abgekuerzt_passwort_fd", args=[b"--passwort-f", b"{fd}", b"a.bin"],
+         dateien={"a.bin": ALLE}, passwort_fd=SIEBEN, stdout=chiffrat(SIEBEN, ALLE),
+         nur_posix=NUR_POSIX_FD),
     Fall("neue_ausgabe_rechte_der_eingabe", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, rechte={"a.bin": 0o600},
          danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)},

@@ -179,7 +179,19 @@ FAELLE = [
     Fall("falsches_argument_vor_hilfe", args=[b"--unsinn", b"--hilfe"],
          **fehler(b"unbekannte Option '--unsinn'")),
     Fall("unbekannte_option", args=[b"--unsinn"], **fehler(b"unbekannte Option '--unsinn'")),
-    Fall("abgekuerzte_option", args=[b"--pass=x"], **fehler(b"unbekannte Option '--pass=x'")),
+    # A long option may be cut to a prefix that names one option (or only
+    # options of one meaning, as --hilfe and --help).
+    Fall("abgekuerzte_option", args=[b"--pass=x"], **lauf(b"x")),
+    Fall("abgekuerzt_getrennt", args=[b"--q", KURZ, b"--p", b"-h"], **lauf(b"-h", KURZ)),
+    *[Fall("abgekuerzt_" + name, args=[arg, b"--unsinn"], stdout=hilfe_pruefen)
+      for name, arg in (("hilfe", b"--hil"), ("help", b"--he"), ("h", b"--h"))],
+    Fall("abgekuerzte_version", args=[b"--vers"], stdout=b"pwdtest %s\n"),
+    Fall("abgekuerzt_ohne_wert", args=[b"--pa"], **fehler(b"Option --passwort braucht einen Wert")),
+    Fall("abgekuerzte_hilfe_mit_wert", args=[b"--he=ja"],
+         **fehler(b"unbekannte Option '--he=ja'")),
+    Fall("nur_gleich", args=[b"--=x"], **fehler(b"unbekannte Option '--=x'")),
+    Fall("laenger_als_die_option", args=[b"--passworte=x"],
+         **fehler(b"unbekannte Option '--passworte=x'")),
     Fall("hilfe_mit_wert", args=[b"--help=ja"], **fehler(b"unbekannte Option '--help=ja'")),
     Fall("kurze_option", args=[b"-x"], **fehler(b"unbekannte Option '-x'")),
     Fall("steuerzeichen_werden_nicht_gezeigt", args=[b"--\x1b[2J\\"],
