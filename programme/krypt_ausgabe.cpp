@@ -171,9 +171,15 @@ int ausgabe_abschliessen(auftrag& t) {
     plattform::zwischendatei_entfernen(aus.g);
     return gescheitert(t.aus_name, was, nr);
   }
+  // The file is in place already: the message says so, as a failure
+  // otherwise means that the target is as it was.
   nr = plattform::eintrag_sichern(t.ziel);
-  return nr == 0 ? 0
-                 : gescheitert(t.aus_name, "Sichern des Verzeichnisses", nr);
+  if (nr == 0) {
+    return 0;
+  }
+  melde({t.aus_name, ": Sichern des Verzeichnisses gescheitert: ", grund(nr),
+         "; die Datei steht schon an ihrem Platz"});
+  return 1;
 }
 
 // Leaves no trace of a failed run: the temporary file goes, a file opened

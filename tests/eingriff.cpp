@@ -13,6 +13,10 @@
 //                         error fails with EIO; the ones after it would
 //                         pass again, so a program that went on would be
 //                         seen;
+//   PWD_UHR=MS            the monotonic clock stands still and moves on by
+//                         MS milliseconds at each reading, so that the times
+//                         a run measures are the same on any machine and
+//                         may be longer than the run;
 //   PWD_SCHLIESSFEHLER=E  fclose of a regular file reports EIO or EPERM once
 //                         the file is really closed. The C library's own
 //                         close inside fclose cannot be reached from
@@ -22,6 +26,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -152,4 +157,19 @@ extern "C" int fclose(std::FILE* datei) {
   }
   errno = e;
   return EOF;
+}
+
+extern "C" int clock_gettime(clockid_t uhr, struct timespec* zeit) {
+  using uhr_t = int (*)(clockid_t, struct timespec*);
+  static const auto c = echt<uhr_t>("clock_gettime");
+  static std::atomic<long long> stand{0};
+  const char* schritt = std::getenv("PWD_UHR");
+  if (schritt == nullptr || uhr != CLOCK_MONOTONIC) {
+    return c(uhr, zeit);
+  }
+  constexpr long long milliarde = 1000000000;
+  const long long ns = stand += std::strtoll(schritt, nullptr, 10) * 1000000;
+  zeit->tv_sec = static_cast<time_t>(ns / milliarde);
+  zeit->tv_nsec = static_cast<long>(ns % milliarde);
+  return 0;
 }

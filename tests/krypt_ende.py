@@ -18,6 +18,7 @@ comes from the seed in PWD_SEED, or a new one that is printed.
 
 import argparse
 import dataclasses
+import errno
 import fcntl
 import hashlib
 import os
@@ -109,15 +110,18 @@ BLOCK = ZUFALL.randbytes(MIB)
 
 @dataclasses.dataclass(frozen=True)
 class Strom:
-    """n bytes of one value, fed to standard input piece by piece while the
-    program runs: more than the test would hold at once."""
+    """n bytes of one value and then `ende`, fed to standard input piece by
+    piece while the program runs: more than the test would hold at once."""
     n: int
     byte: bytes = b"x"
+    ende: bytes = b""
 
     def stuecke(self):
         stueck = self.byte * MIB
         for pos in range(0, self.n, MIB):
             yield stueck[: min(MIB, self.n - pos)]
+        if self.ende:
+            yield self.ende
 
 
 @dataclasses.dataclass
@@ -156,9 +160,10 @@ class Fall:
     danach: dict = None  # files after the run; None: as before
     danach_rechte: dict = dataclasses.field(default_factory=dict)  # POSIX only
     danach_besitzer: dict = dataclasses.field(default_factory=dict)  # name -> user
-    rohr_inhalt: bytes = b""  # what the reader of rohr_leser must read
+    rohr_inhalt: object = b""  # what the reader of rohr_leser must read, or a check of it
     faeden: int = None  # how many threads the run must start
     fortschritt_zahlen: bool = False  # each progress line held against strace's record
+    frist: int = 300  # seconds the run may take before it counts as hanging
     # Where the case cannot be given.
     nur_posix: str = ""
     nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator or --unter -> why
@@ -264,6 +269,36 @@ def fortschritt_pruefen(err):
     assert b"\n" not in err
 
 
+def sekunden_pruefen(err):
+    """Progress on the terminal whose time left has two-digit seconds in
+    every line, on both sides of ten seconds."""
+    fortschritt_pruefen(err)
+    sekunden = set()
+    for bild in err.split(b"\r")[2:-2]:
+        m = re.fullmatch(rb"pwdkrypt: \d+ %, \d+ MiB/s, noch \d+:(\d+) *", bild)
+        assert m and len(m.group(1)) == 2 and m.group(1) < b"60", bild
+        sekunden.add(int(m.group(1)))
+    assert min(sekunden) < 10 <= max(sekunden), sorted(sekunden)
+
+
+def passwort_abgelehnt(err):
+    """A password refused as a bad call, whatever the reason."""
+    assert re.fullmatch(b"pwdkrypt: Passwort aus --passwort-datei [^\n]+\n" + HILFE_FEHLT,
+                        err), err[:200]
+
+
+def anfang_von(ganz):
+    """A check that bytes are a beginning of `ganz`, and not nothing."""
+    def pruefen(teil):
+        assert teil and ganz.startswith(teil), "%d Bytes, kein Anfang" % len(teil)
+    return pruefen
+
+
+def kette(n, ziel):
+    """n symbolic links one after the other, l0 to l(n-1), the last to `ziel`."""
+    return {"l%d" % i: ("weich", "l%d" % (i + 1) if i + 1 < n else ziel) for i in range(n)}
+
+
 ALLE = bytes(range(256)) * 3
 FEHLT = b"Datei oder Verzeichnis nicht gefunden"
 TULPE = b"tulpen"
@@ -271,6 +306,7 @@ LANG = bytes(ZUFALL.randrange(0x20, 0x7F) for _ in range(255))  # printable: UTF
 HOCH = bytes(ZUFALL.randrange(14, 256) for _ in range(255))  # no LF, CR or zero
 SIEBEN = b"sieben!"
 TEXT = ref.BEISPIELTEXT
+LANGER_PFAD = (b"x" * 99 + b"/") * 10 + b"y" * 100  # 1100 bytes, each part short
 ZUFALLSDATEN = ZUFALL.randbytes(3 * MIB + 5)
 KLEIN = b"kleine Datei\n"
 
@@ -329,6 +365,14 @@ FAELLE = [
          danach={"a.bin": ZUFALLSDATEN, "p": HOCH + b"\n", "aus.bin": chiffrat(HOCH, ZUFALLSDATEN)}),
     Fall("passwortdatei_ohne_zeilenende", args=[b"--passwort-datei=p", b"a.bin"],
          dateien={"a.bin": ALLE, "p": b"a\rb"}, stdout=chiffrat(b"a\rb", ALLE)),
+    # Only the first line of a source counts, however much follows; a source
+    # without a line end is not read on and on.
+    Fall("passwortdatei_mehr_danach", args=[b"--passwort-datei=p", b"a.bin"],
+         dateien={"a.bin": ALLE, "p": TULPE + b"\n" + (LANG * 3)[:600]},
+         stdout=chiffrat(TULPE, ALLE)),
+    Fall("passwortdatei_ohne_ende", args=[b"--passwort-datei", b"/dev/zero", b"a.bin"],
+         dateien={"a.bin": ALLE}, status=2, frist=20, nur_posix=NUR_POSIX_GERAET,
+         stderr=passwort_abgelehnt),
     Fall("umgebung_hohe_bytes", args=[b"a.bin"], env=pw(b"\xe4\xf6\xfc\xdf"),
          dateien={"a.bin": ALLE}, stdout=chiffrat(b"\xe4\xf6\xfc\xdf", ALLE),
          nur_posix=NUR_POSIX_BYTES),
@@ -350,6 +394,15 @@ FAELLE = [
          danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FRAGE,
          nicht_unter={"qemu-x86_64": QEMU_TCSETATTR}),
 
+    # A signal after the prompt: the FIFO it writes to got a beginning of the
+    # cipher text, and nothing meant for the terminal.
+    Fall("frage_dann_signal", args=[b"-o", b"f"], dateien={"f": FIFO}, terminal="frage",
+         antwort=SIEBEN + b"\n", eingabe=b"x" * (4 * MIB), unterbrechen=(signal.SIGTERM, MIB),
+         status=-signal.SIGTERM, rohr_leser="f",
+         rohr_inhalt=anfang_von(chiffrat(SIEBEN, b"x" * (4 * MIB))), nur_posix=NUR_POSIX_FRAGE,
+         nicht_unter={"qemu-x86_64": "qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler "
+                                     "tcsetattr ruft, schon in einem C-Programm von zehn "
+                                     "Zeilen"}),
     # Help and version.
     Fall("hilfe", args=[b"--hilfe"], stdout=hilfe_pruefen),
     Fall("hilfe_kurz", args=[b"-h", b"--unsinn"], stdout=hilfe_pruefen),
@@ -384,6 +437,9 @@ FAELLE = [
            b"a\\x1b\\xc2\\x9b2J\xc3\xa4\\x7f", FEHLT),
           ("utf8_abgeschnitten", b"C.UTF-8", b"a" * 1023 + "ü".encode(),
            b"a" * 1023 + b"\\xc3...", b"Dateiname zu lang"))],
+    # The edges of what is shown as it is: the blank and ~; 0x1F and 0x7F not.
+    Fall("steuerzeichen_an_den_grenzen", args=[b"--\x1f \x7f~"],
+         **falsch(b"unbekannte Option '--\\x1f \\x7f~'")),
     Fall("o_ohne_wert", args=[b"a.bin", b"-o"], env=pw(TULPE), dateien={"a.bin": ALLE},
          **falsch(b"Option -o braucht einen Dateinamen")),
     Fall("ausgabe_ohne_wert", args=[b"a.bin", b"--ausgabe"], env=pw(TULPE),
@@ -487,10 +543,27 @@ FAELLE = [
     Fall("sichern_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
          strace="fsync:error=EIO", nur_posix=NUR_POSIX_STRACE,
          **gescheitert(b"'a.bin': Sichern gescheitert: Ein-/Ausgabefehler")),
+    Fall("sichern_platte_voll", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, strace="fsync:error=ENOSPC", nur_posix=NUR_POSIX_STRACE,
+         **gescheitert(b"'aus.bin': Sichern gescheitert: kein Platz mehr auf dem Datentraeger")),
+    *[Fall("schreiben_nicht_erlaubt_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
+           strace="write:error=EPERM:when=1", nur_posix=NUR_POSIX_STRACE,
+           **gescheitert(ziel + b": Schreiben gescheitert: Vorgang nicht erlaubt"))
+      for name, args, ziel in (("standardausgabe", [b"a.bin"], b"Standardausgabe"),
+                               ("ausgabe", [b"-o", b"aus.bin", b"a.bin"], b"'aus.bin'"))],
     Fall("ersetzen_scheitert", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="rename,renameat,renameat2:error=EACCES",
          nur_posix=NUR_POSIX_STRACE,
          **gescheitert(b"'aus.bin': Ersetzen gescheitert: Zugriff verweigert")),
+    # A signal while the temporary file is made (its openat held open by
+    # strace) or while a failed rename is undone: nothing left behind.
+    Fall("signal_beim_anlegen", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="openat:delay_exit=300000",
+         unterbrechen=(signal.SIGINT, 0), status=-signal.SIGINT, nur_posix=NUR_POSIX_STRACE),
+    Fall("signal_beim_ersetzen", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "aus.bin": KLEIN},
+         strace="rename,renameat,renameat2:error=EACCES:signal=SIGINT",
+         status=-signal.SIGINT, nur_posix=NUR_POSIX_STRACE),
     # Blocks of a regular file are written on a thread of their own: what was
     # read before a failed read still arrives whole and in order, and without
     # a second thread the reader writes them itself.
@@ -498,6 +571,11 @@ FAELLE = [
          strace="read:error=EIO:when=3", strace_datei="a.bin", nur_posix=NUR_POSIX_STRACE,
          stdout=chiffrat(LANG, ZUFALLSDATEN[: 2 * BLOCK_GROESSE]),
          **gescheitert(b"'a.bin': Lesen gescheitert: Ein-/Ausgabefehler")),
+    # A reason without a German text: the system's own, with its number.
+    Fall("lesen_ohne_deutschen_grund", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         strace="read:error=ESTALE", strace_datei="a.bin", nur_posix=NUR_POSIX_STRACE,
+         **gescheitert(b"'a.bin': Lesen gescheitert: %s (Fehler %d)"
+                       % (os.strerror(errno.ESTALE).encode(), errno.ESTALE))),
     Fall("lesen_scheitert_beim_ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG),
          dateien={"a.bin": ZUFALLSDATEN}, strace="read:error=EIO:when=20", strace_datei="a.bin",
          nur_posix=NUR_POSIX_STRACE, **gescheitert(b"'a.bin': Lesen gescheitert: Ein-/Ausgabefehler")),
@@ -663,6 +741,24 @@ FAELLE = [
          dateien={"a.bin": ALLE, "d": VERZEICHNIS, "l": ("weich", "d/neu.bin")},
          danach={"a.bin": ALLE, "d": VERZEICHNIS, "l": ("weich", "d/neu.bin"),
                  "d/neu.bin": chiffrat(TULPE, ALLE)}, nur_posix=NUR_POSIX_VERWEIS),
+    # A relative link counts from its own folder: the file it names there
+    # changes, nothing appears beside the caller, the link stays.
+    *[Fall("verweis_im_ordner_" + name, args=args, env=pw(TULPE),
+           dateien={"a.bin": ALLE, "sub": VERZEICHNIS, "sub/ziel.txt": KLEIN,
+                    "sub/verweis": ("weich", "ziel.txt")},
+           danach={"a.bin": ALLE, "sub": VERZEICHNIS, "sub/ziel.txt": chiffrat(TULPE, klar),
+                   "sub/verweis": ("weich", "ziel.txt")}, nur_posix=NUR_POSIX_VERWEIS)
+      for name, args, klar in (("ersetzen", [b"-i", b"sub/verweis"], KLEIN),
+                               ("ausgabe", [b"-o", b"sub/verweis", b"a.bin"], ALLE))],
+    # 40 links are followed, as the system follows them; the 41st is not.
+    Fall("verweise_40", args=[b"-i", b"l0"], env=pw(TULPE),
+         dateien={"ziel.txt": KLEIN, **kette(40, "ziel.txt")},
+         danach={"ziel.txt": chiffrat(TULPE, KLEIN), **kette(40, "ziel.txt")},
+         nur_posix=NUR_POSIX_VERWEIS),
+    Fall("verweise_41", args=[b"-o", b"l0", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "ziel.txt": KLEIN, **kette(41, "ziel.txt")},
+         nur_posix=NUR_POSIX_VERWEIS,
+         **gescheitert(b"'l0': Aufloesen gescheitert: zu viele Ebenen symbolischer Verweise")),
     *[Fall("kein_verzeichnis_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
            **gescheitert(b"'a.bin/x': " + was + b" gescheitert: ist kein Verzeichnis"))
       for name, args, was in (("eingabe", [b"a.bin/x"], b"Oeffnen"),
@@ -676,6 +772,12 @@ FAELLE = [
     Fall("leerer_name", args=[b""], env=pw(TULPE),
          **gescheitert(b"'': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
 
+    Fall("name_zu_lang", args=[b"n" * 300], env=pw(TULPE),
+         **gescheitert(b"'" + b"n" * 300 + b"': Oeffnen gescheitert: Dateiname zu lang")),
+    # A name is shown up to 1024 bytes, then cut with its mark.
+    Fall("name_gekuerzt", args=[LANGER_PFAD], env=pw(TULPE),
+         **gescheitert(b"'" + LANGER_PFAD[:1024] + b"...': Oeffnen gescheitert: Datei oder "
+                       b"Verzeichnis nicht gefunden")),
     # Several files with -i: each its own stream; a failure stops none of the others.
     Fall("mehrere_dateien", args=[b"-i", b"a.bin", b"b.bin", b"c.bin"], env=pw(LANG),
          dateien={"a.bin": ALLE, "b.bin": ZUFALLSDATEN, "c.bin": KLEIN},
@@ -768,7 +870,18 @@ FAELLE = [
     Fall("verzeichnis_sichern_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, eingriff={"PWD_ORDNER": "EACCES"},
          danach={"a.bin": chiffrat(TULPE, ALLE)},
-         **gescheitert(b"'a.bin': Sichern des Verzeichnisses gescheitert: Zugriff verweigert")),
+         **gescheitert(b"'a.bin': Sichern des Verzeichnisses gescheitert: Zugriff verweigert; "
+                       b"die Datei steht schon an ihrem Platz")),
+    # A failed sync of the folder, once the file is in place, says so; a file
+    # system that cannot sync folders (EINVAL) is no failure.
+    Fall("verzeichnis_sync_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, strace="fsync:error=EIO", strace_datei=".",
+         nur_posix=NUR_POSIX_STRACE, danach={"a.bin": chiffrat(TULPE, ALLE)},
+         **gescheitert(b"'a.bin': Sichern des Verzeichnisses gescheitert: Ein-/Ausgabefehler; "
+                       b"die Datei steht schon an ihrem Platz")),
+    Fall("verzeichnis_sync_unmoeglich", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, strace="fsync:error=EINVAL", strace_datei=".",
+         nur_posix=NUR_POSIX_STRACE, danach={"a.bin": chiffrat(TULPE, ALLE)}),
     # A failed write of the writer thread: nothing is written after it.
     Fall("nichts_nach_dem_fehler", args=[b"-o", b"f", b"a.bin"], env=pw(LANG),
          dateien={"a.bin": ZUFALLSDATEN, "f": FIFO}, eingriff={"PWD_ROHRFEHLER": "3"},
@@ -804,6 +917,11 @@ FAELLE = [
     # The CR of a CR LF as the last byte that fits in the buffer.
     zeilen_fall("zeilen_cr_an_der_grenze", TULPE,
                 (LANG * 1100)[: 2 * BLOCK_GROESSE - 1] + b"\r\nzwei\n"),
+    # An empty line after a line longer than the buffer whose last byte in
+    # it became a CR: the CR belonged to the long line, the empty one passes.
+    zeilen_fall("zeilen_leer_nach_langer", TULPE,
+                (LANG * 1100)[: 2 * BLOCK_GROESSE - 2]
+                + bytes([0x0D ^ maske(TULPE, 2 * BLOCK_GROESSE - 2)]) + b"abc\n\nende\n"),
     # A line longer than the C-string form allows, through a pipe.
     Fall("zeilen_zu_lang", args=[b"-zo", b"/dev/null"], env=pw(TULPE),
          eingabe=Strom((1 << 31) + MIB), nur_posix=NUR_POSIX_GERAET,
@@ -811,6 +929,11 @@ FAELLE = [
                       "tsan": "2 GiB dauern unter ThreadSanitizer zu lange"},
          **gescheitert(b"Standardeingabe: Zeile 1 ist laenger als 2147483647 Bytes; sie "
                        b"liesse sich nicht zeilenweise zuruecklesen, nichts weiter geschrieben")),
+    # The longest line that passes, through a pipe: 2^31 - 1 bytes.
+    Fall("zeilen_laengste", args=[b"-zo", b"/dev/null"], env=pw(TULPE),
+         eingabe=Strom((1 << 31) - 1, ende=b"\n"), nur_posix=NUR_POSIX_GERAET,
+         nicht_unter={"qemu": "2 GiB dauern im Emulator zu lange",
+                      "tsan": "2 GiB dauern unter ThreadSanitizer zu lange"}),
     # A line longer than the 256 KiB that pwdkrypt holds passes in pieces: on
     # standard output, the pieces before the refused byte are there.
     zeilen_fall("zeilen_lang_abgelehnt", TULPE,
@@ -867,6 +990,12 @@ FAELLE = [
          strace="read:delay_exit=5000", strace_datei="gross.bin", fortschritt_zahlen=True,
          nur_posix=NUR_POSIX_TTY),
 
+    # The time left, on a clock that moves on 40 ms at each reading: from
+    # about twenty seconds down, every one with two-digit seconds.
+    Fall("fortschritt_sekunden", args=[b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
+         dateien={"gross.bin": Gross(64 * MIB)}, terminal="fehler", stderr=sekunden_pruefen,
+         danach={"gross.bin": Gross(64 * MIB), "aus.bin": Gross(64 * MIB, SIEBEN)},
+         eingriff={"PWD_UHR": "40"}, nur_posix=NUR_POSIX_TTY),
     # Deep working directories: the files lie in a folder that no path from /
     # reaches; -i and -o work there by relative names, rights kept, nothing left.
     Fall("tief_ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG), tief=True,
@@ -1312,7 +1441,12 @@ def auswerten(fall, ordner, protokoll, faeden_log, gelesen, err):
     """What the records of a finished run say against the case: what the
     reader of its FIFO got, the threads it started, its progress lines."""
     notizen = []
-    if fall.rohr_leser and b"".join(gelesen) != fall.rohr_inhalt:
+    if fall.rohr_leser and callable(fall.rohr_inhalt):
+        try:
+            fall.rohr_inhalt(b"".join(gelesen))
+        except AssertionError as e:
+            notizen.append("aus der Leitung: %r" % e)
+    elif fall.rohr_leser and b"".join(gelesen) != fall.rohr_inhalt:
         notizen.append("aus der Leitung %d Bytes statt %d" % (
             len(b"".join(gelesen)), len(fall.rohr_inhalt)))
     if faeden_log:
@@ -1350,7 +1484,7 @@ def beobachten(fall, programm, vor):
                                      args=(os.path.join(ordner, fall.rohr_leser), p, gelesen))
             leser.start()
         try:
-            out, err = lenken(fall, p, ordner, s.master, notizen)
+            out, err = lenken(fall, p, ordner, s.master, notizen, gelesen)
         finally:
             for f in s.offen:
                 f.close()
@@ -1371,9 +1505,9 @@ def beobachten(fall, programm, vor):
                 "dateien": dateien, "besitz": besitz, "notizen": notizen}
 
 
-def lenken(fall, p, ordner, master, notizen):
+def lenken(fall, p, ordner, master, notizen, gelesen):
     """Feeds, answers or interrupts the running program; its stdout and
-    stderr."""
+    stderr. `gelesen` fills with what a reader of a FIFO of the folder got."""
     if fall.terminal == "frage":
         gesehen = lesen_bis(master, b"Passwort: ")
         if not gesehen.endswith(b"Passwort: "):
@@ -1401,6 +1535,16 @@ def lenken(fall, p, ordner, master, notizen):
             os.write(master, fall.antwort)
         else:
             p.send_signal(signal.SIGTERM)
+        if fall.unterbrechen is not None:
+            # After the answer: part of the input, and the signal once the
+            # reader of the FIFO has `menge` bytes, while the rest is awaited.
+            sig, menge = fall.unterbrechen
+            p.stdin.write(fall.eingabe[: 2 * menge])
+            p.stdin.flush()
+            ende = time.monotonic() + 60
+            while sum(map(len, gelesen)) < menge and time.monotonic() < ende:
+                time.sleep(0.001)
+            p.send_signal(sig)
         out, err = p.communicate(timeout=120)
         if not echo_an(master):
             notizen.append("Echo nach dem Lauf nicht wiederhergestellt")
@@ -1415,7 +1559,7 @@ def lenken(fall, p, ordner, master, notizen):
         dauer = time.monotonic() - beginn
         err = lesen_bis(master, b"\0", frist=0.5)
         bilder = err.count(b"\rpwdkrypt: ")
-        if bilder > 1 + 10 * dauer:
+        if bilder > 1 + 10 * dauer and "PWD_UHR" not in fall.eingriff:
             notizen.append("%d Fortschrittszeilen in %.2f s" % (bilder, dauer))
         return out, err
     if isinstance(fall.eingabe, Strom):
@@ -1437,8 +1581,13 @@ def lenken(fall, p, ordner, master, notizen):
         t.join()
         return out, err
     if fall.unterbrechen is None:
-        return p.communicate(input=fall.eingabe if isinstance(fall.eingabe, bytes) else None,
-                             timeout=300)
+        try:
+            return p.communicate(input=fall.eingabe if isinstance(fall.eingabe, bytes) else None,
+                                 timeout=fall.frist)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            notizen.append("nach %d s nicht zu Ende" % fall.frist)
+            return p.communicate()
     sig, menge = fall.unterbrechen
     if sig == "zu":
         # The reader takes a little and goes away.
@@ -1452,7 +1601,12 @@ def lenken(fall, p, ordner, master, notizen):
         p.stdin.flush()
     if not warten_auf_wachstum(ordner, menge, p):
         notizen.append("keine wachsende Zwischendatei gesehen")
-    p.send_signal(sig)
+    if fall.strace:
+        # strace holds such signals back from itself: the program, in the
+        # same process group, gets it.
+        os.killpg(p.pid, sig)
+    else:
+        p.send_signal(sig)
     out, err = p.communicate(timeout=120)
     return out, err
 

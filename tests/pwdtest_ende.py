@@ -135,6 +135,8 @@ STANDARD = ref.mitschrift(ref.PASSWORT_VORGABE)
 ERSTE_ZEILE = b"\r\nSchreibe pwdtest.txt... Bitte warten...\r\n"
 VERZEICHNIS = b"pwdtest: pwdtest.txt kann nicht angelegt werden: ist ein Verzeichnis\n"
 AUSGABE_EIO = b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Ein-/Ausgabefehler\n"
+AUSGABE_EPERM = (b"pwdtest: Standardausgabe konnte nicht geschrieben werden: "
+                 b"Vorgang nicht erlaubt\n")
 AUSGABE_ZU = b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Datei nicht geoeffnet\n"
 KURZ = b"abc"
 ALLE_BYTES = bytes(range(1, 256))
@@ -278,6 +280,15 @@ FAELLE = [
     # reaches it but the diagnostic.
     Fall("terminal_bricht_ab", ausgabe="terminal", strace="write:error=EIO:when=2",
          status=1, stdout=b"\r\n" + AUSGABE_EIO, datei=ref.testdatei(ref.QUELLE_VORGABE),
+         nur_posix=NUR_POSIX_EINGRIFF),
+    # A failed write keeps its true reason: on a terminal the write of a line
+    # fails, into a pipe the flush at the end (the short source's file is
+    # the first write).
+    Fall("terminal_nicht_erlaubt", ausgabe="terminal", strace="write:error=EPERM:when=2",
+         status=1, stdout=b"\r\n" + AUSGABE_EPERM, datei=ref.testdatei(ref.QUELLE_VORGABE),
+         nur_posix=NUR_POSIX_EINGRIFF),
+    Fall("leeren_nicht_erlaubt", args=[b"--quelle=abc"], strace="write:error=EPERM:when=2",
+         status=1, stdout=b"", stderr=AUSGABE_EPERM, datei=ref.testdatei(KURZ),
          nur_posix=NUR_POSIX_EINGRIFF),
     # The flush before a diagnostic is the program's first write; it fails
     # once, and the loss counts like any other.
