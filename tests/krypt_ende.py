@@ -66,6 +66,7 @@ NUR_POSIX_ZU = ("Wine gibt einer geschlossenen Standardeingabe einen Griff, dess
                 "'ungueltiges Argument' meldet")
 NUR_POSIX_KANALNAME = "Windows hat keine Namen wie /dev/stdout fuer die Standardkanaele"
 NUR_POSIX_FD = "Wine gibt einem Programm nur die Deskriptoren 0 bis 2 weiter"
+NUR_POSIX_ATTRIBUTE = "Windows traegt erweiterte Attribute nicht auf die neue Datei"
 NUR_POSIX_TIEF = "Windows laesst ein Arbeitsverzeichnis nur bis MAX_PATH (260 Zeichen) zu"
 
 NUR_POSIX_SIGNALE = "Windows hat keine Signale wie SIGALRM, SIGUSR1 oder SIGXCPU"
@@ -164,6 +165,12 @@ class Fall:
     faeden: int = None  # how many threads the run must start
     fortschritt_zahlen: bool = False  # each progress line held against strace's record
     frist: int = 300  # seconds the run may take before it counts as hanging
+    offene_dateien: int = 0  # RLIMIT_NOFILE of the run
+    speicher: tuple = ()  # (k, b): the peak memory grows by at most b bytes a file over k files
+    waehrenddessen: tuple = ()  # done once the temporary file is whole, see waehrenddessen()
+    attribute: dict = dataclasses.field(default_factory=dict)  # name -> commands before the run
+    danach_attribute: dict = dataclasses.field(default_factory=dict)  # name -> attributes kept
+    nur_lesbar: str = ""  # this folder a read-only bind mount for the run
     # Where the case cannot be given.
     nur_posix: str = ""
     nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator or --unter -> why
@@ -309,6 +316,11 @@ TEXT = ref.BEISPIELTEXT
 LANGER_PFAD = (b"x" * 99 + b"/") * 10 + b"y" * 100  # 1100 bytes, each part short
 ZUFALLSDATEN = ZUFALL.randbytes(3 * MIB + 5)
 KLEIN = b"kleine Datei\n"
+VIELE = ["f%04d" % i for i in range(2000)]
+HALTEN = "fsync:delay_enter=2000000:when=1"  # the first fsync, the temporary file's, waits 2 s
+# A file capability (CAP_NET_BIND_SERVICE permitted), which only a process
+# that holds CAP_SETFCAP may set.
+FAEHIGKEIT = "0x0000000200040000000000000000000000000000"
 
 FAELLE = [
     # Round trips and sizes, with the model's bytes at position 0.
@@ -799,6 +811,105 @@ FAELLE = [
            **falsch(b"'" + zweit + b"' ist dieselbe Datei wie 'a.bin'"))
       for name, zweit in (("pfad", b"./a.bin"), ("verweis", b"b.bin"))],
 
+    # -i opens, changes and commits one file at a time: any number of files
+    # under a small limit of descriptors, and memory that grows by the names
+    # alone (argument, pointer, state and identity, some 130 bytes a name;
+    # a job of its own was 12 KiB), against a run on the first 200.
+    Fall("ersetzen_viele_wenige_griffe", args=[b"-qi"] + [n.encode() for n in VIELE[:700]],
+         env=pw(TULPE), dateien={n: n.encode() for n in VIELE[:700]}, offene_dateien=256,
+         danach={n: chiffrat(TULPE, n.encode()) for n in VIELE[:700]}),
+    Fall("ersetzen_viele_speicher", args=[b"-qi"] + [n.encode() for n in VIELE],
+         env=pw(TULPE), dateien={n: n.encode() for n in VIELE}, speicher=(200, 256),
+         danach={n: chiffrat(TULPE, n.encode()) for n in VIELE}),
+    # A folder among them is passed over as a missing file is.
+    Fall("ersetzen_mit_ordner", args=[b"-i", b"a.bin", b"d", b"c.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "d": VERZEICHNIS, "c.bin": KLEIN},
+         danach={"a.bin": chiffrat(TULPE, ALLE), "d": VERZEICHNIS, "c.bin": chiffrat(TULPE, KLEIN)},
+         **gescheitert(b"'d': Oeffnen gescheitert: ist ein Verzeichnis")),
+
+    # While -i works on a file (held before its rename by a delayed fsync),
+    # the file stays locked, and a change of it meanwhile keeps it as it now
+    # is: the temporary file goes, exit 1.
+    *[Fall("waehrenddessen_" + name, args=[b"-i", b"a.bin"], env=pw(TULPE),
+           dateien={"a.bin": ALLE}, strace=HALTEN, waehrenddessen=(was, "a.bin", b"NEU"),
+           nur_posix=NUR_POSIX_STRACE, danach={"a.bin": nachher},
+           **gescheitert(b"'a.bin': die Datei hat sich waehrend des Laufs geaendert (" + grund
+                         + b"); sie bleibt, wie sie jetzt ist"))
+      for name, was, nachher, grund in (
+          ("angehaengt", "anhaengen", ALLE + b"NEU", b"Groesse"),
+          ("ueberschrieben", "ueberschreiben", b"NEU" + ALLE[3:], b"Aenderungszeit"),
+          ("ersetzt", "ersetzen", b"NEU", b"eine andere Datei unter dem Namen"))],
+    # A second run on the same file meanwhile is refused at once.
+    Fall("waehrenddessen_zweiter_lauf", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, strace=HALTEN, nur_posix=NUR_POSIX_STRACE,
+         waehrenddessen=("zweiter", "a.bin", [b"-i", b"a.bin"], 1,
+                         b"pwdkrypt: 'a.bin': die Datei ist von einem anderen Prozess gesperrt; "
+                         b"sie bleibt unveraendert\n"),
+         danach={"a.bin": chiffrat(TULPE, ALLE)}),
+
+    # The target's folder is checked before the password is asked: with no
+    # password and no terminal, the run ends on the folder (exit 1), not on
+    # the missing password (exit 2).
+    *[Fall("ordner_" + name, args=args, env=env, dateien={"a.bin": ALLE, "zu": VERZEICHNIS,
+                                                          "zu/a.bin": ALLE},
+           rechte={"a.bin": 0o644, "zu": modus, "zu/a.bin": 0o666}, als_nobody=True,
+           nur_posix=NUR_POSIX_RECHTE, **gescheitert(ziel + b": " + meldung))
+      for name, args, env, modus, ziel, meldung in (
+          ("ohne_schreibrecht", [b"-i", b"zu/a.bin"], {}, 0o555, b"'zu/a.bin'",
+           b"Anlegen der Zwischendatei gescheitert: Zugriff verweigert"),
+          ("ohne_schreibrecht_neu", [b"-o", b"zu/neu.bin", b"a.bin"], {}, 0o555, b"'zu/neu.bin'",
+           b"Anlegen der Zwischendatei gescheitert: Zugriff verweigert"),
+          ("ohne_suchrecht", [b"-o", b"zu/neu.bin", b"a.bin"], {}, 0o666, b"'zu/neu.bin'",
+           b"Oeffnen gescheitert: Zugriff verweigert"),
+          # In a sticky folder only the owner of the file or of the folder
+          # may rename over it, and no message tells of an owner not set.
+          ("sticky", [b"-i", b"zu/a.bin"], {}, 0o1777, b"'zu/a.bin'",
+           b"Ersetzen gescheitert: Vorgang nicht erlaubt"),
+          ("sticky_mit_passwort", [b"-i", b"zu/a.bin"], pw(TULPE), 0o1777, b"'zu/a.bin'",
+           b"Ersetzen gescheitert: Vorgang nicht erlaubt"))],
+    # A read-only file system, mounted so for the run.
+    Fall("ordner_nur_lesbar", args=[b"-o", b"ro/neu.bin", b"a.bin"],
+         dateien={"a.bin": ALLE, "ro": VERZEICHNIS}, nur_lesbar="ro", nur_posix=NUR_POSIX_RECHTE,
+         **gescheitert(b"'ro/neu.bin': Anlegen der Zwischendatei gescheitert: Dateisystem nur "
+                       b"lesbar")),
+    # An owner that could not be kept is told only of a file in place.
+    Fall("fremder_besitzer_sichern_scheitert", args=[b"-i", b"w/a.bin"], env=pw(TULPE),
+         dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o666},
+         als_nobody=True, strace="fsync:error=EIO", nur_posix=NUR_POSIX_STRACE,
+         **gescheitert(b"'w/a.bin': Sichern gescheitert: Ein-/Ausgabefehler")),
+
+    # Extended attributes and ACLs go with -i to the new file; one that the
+    # caller may not set is named.
+    Fall("ersetzen_behaelt_attribute", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, attribute={"a.bin": [
+             ["setfattr", "-n", "user.farbe", "-v", "blau"],
+             ["setfacl", "-m", "u:nobody:r,g:nogroup:rw"]]},
+         danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o664},
+         danach_attribute={"a.bin": ("user.farbe", "system.posix_acl_access")},
+         nur_posix=NUR_POSIX_ATTRIBUTE),
+    Fall("attribut_verloren", args=[b"-i", b"w/a.bin"], env=pw(TULPE),
+         dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o666},
+         attribute={"w/a.bin": [["setfattr", "-n", "user.farbe", "-v", "blau"],
+                                ["setfattr", "-n", "security.capability", "-v", FAEHIGKEIT]]},
+         als_nobody=True, nur_posix=NUR_POSIX_ATTRIBUTE,
+         danach={"w": VERZEICHNIS, "w/a.bin": chiffrat(TULPE, ALLE)},
+         danach_attribute={"w/a.bin": ("user.farbe",)},
+         stderr=b"pwdkrypt: 'w/a.bin': Besitzer und Gruppe bleiben nicht erhalten: Vorgang nicht "
+                b"erlaubt; die Datei gehoert nun dem Aufrufer\n"
+                b"pwdkrypt: 'w/a.bin': erweiterte Attribute bleiben nicht erhalten: "
+                b"security.capability (Vorgang nicht erlaubt)\n"),
+
+    # -f replaces the caller's own read-only file, its rights kept; not
+    # another's.
+    *[Fall("erzwungen_schreibgeschuetzt_" + name, args=[b"-fi", b"w/a.bin"], env=pw(TULPE),
+           dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o444},
+           besitzer={"w/a.bin": (nutzer, "nogroup")}, als_nobody=True, nur_posix=NUR_POSIX_RECHTE,
+           danach_rechte={"w/a.bin": 0o444}, **erwartet)
+      for name, nutzer, erwartet in (
+          ("eigen", "nobody", dict(danach={"w": VERZEICHNIS, "w/a.bin": chiffrat(TULPE, ALLE)})),
+          ("fremd", "root", gescheitert(b"'w/a.bin': Oeffnen zum Schreiben gescheitert: Zugriff "
+                                        b"verweigert")))],
+
     # Conventions users bring.
     *[Fall("kurz_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
            danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)})
@@ -1010,6 +1121,40 @@ FAELLE = [
 ]
 
 
+def waehrenddessen(fall, ordner, env, programm, vor, notizen):
+    """What another process does to the file while the program is held
+    before its rename (strace delays its fsync): ("anhaengen", name, bytes)
+    appends, ("ueberschreiben", name, bytes) writes over the start,
+    ("ersetzen", name, bytes) puts a new file in its place, ("zweiter",
+    args, status, stderr) runs the program a second time on it, which must
+    end as given."""
+    was, name, *rest = fall.waehrenddessen
+    pfad = os.path.join(ordner, name)
+    if was == "anhaengen":
+        with open(pfad, "ab") as f:
+            f.write(rest[0])
+    elif was == "ueberschreiben":
+        with open(pfad, "r+b") as f:
+            f.write(rest[0])
+    elif was == "ersetzen":
+        with open(pfad + ".neu", "wb") as f:
+            f.write(rest[0])
+        os.rename(pfad + ".neu", pfad)
+    else:
+        args, status, stderr = rest
+        r = subprocess.run([os.fsencode(a) for a in shlex.split(vor)] + [os.fsencode(programm)]
+                           + args, cwd=ordner, env=env, stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=120, check=False)
+        if (r.returncode, r.stderr) != (status, stderr):
+            notizen.append("zweiter Lauf: Status %d, %r" % (r.returncode, r.stderr))
+
+
+def attribute_lesen(ordner, namen):
+    """The extended attributes of the named files: name -> {attribute: value}."""
+    return {n: {a: os.getxattr(os.path.join(ordner, n), a)
+                for a in os.listxattr(os.path.join(ordner, n))} for n in namen}
+
+
 def anlegen(wurzel, fall):
     """Lays out the case's files in the folder open as `wurzel`, each by its
     name from there: a path from / may be longer than the system takes."""
@@ -1032,6 +1177,10 @@ def anlegen(wurzel, fall):
     for name, (nutzer, gruppe) in fall.besitzer.items():
         os.chown(name, benutzer.getpwnam(nutzer).pw_uid, grp.getgrnam(gruppe).gr_gid,
                  dir_fd=wurzel)
+    for name, befehle in fall.attribute.items():
+        for befehl in befehle:
+            subprocess.run(befehl + [name], cwd=os.readlink("/proc/self/fd/%d" % wurzel),
+                           check=True)
 
 
 def inhalt_lesen(ordner):
@@ -1151,6 +1300,38 @@ while True:
     os.tcsetpgrp(tty, os.getpgrp())
     sys.exit(os.waitstatus_to_exitcode(status) % 256)
 """
+
+
+def mit_dateien(anzahl, davor):
+    """At most `anzahl` descriptors open in the child, as `ulimit -n` sets."""
+    def vorher():
+        if davor:
+            davor()
+        resource.setrlimit(resource.RLIMIT_NOFILE, (anzahl, anzahl))
+    return vorher
+
+
+def attribute_gehen():
+    """Why the temporary folders hold no extended attributes and ACLs here, or ''."""
+    if not shutil.which("setfattr") or not shutil.which("setfacl"):
+        return "setfattr oder setfacl fehlt (Pakete attr und acl)"
+    with tempfile.NamedTemporaryFile(prefix="pwdkrypt-") as f:
+        try:
+            os.setxattr(f.name, "user.probe", b"1")
+        except OSError as e:
+            return "das Dateisystem der Zwischenordner nimmt keine Attribute: %s" % e
+        if subprocess.run(["setfacl", "-m", "u:nobody:r", f.name],
+                          capture_output=True, check=False).returncode != 0:
+            return "das Dateisystem der Zwischenordner nimmt keine ACLs"
+    return ""
+
+
+def nur_lesbar_geht():
+    """Why no folder can be made a read-only bind mount here, or ''."""
+    r = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c",
+                        "mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp"],
+                       capture_output=True, check=False)
+    return "" if r.returncode == 0 else "kein Einhaengen im eigenen Namensraum (unshare -m)"
 
 
 def geschlossen(kanaele, davor):
@@ -1382,6 +1563,8 @@ def stroeme_oeffnen(fall, ordner, wurzel):
         s.vorher = mit_grenze(fall.dateigrenze)
     if fall.unterbrechen:
         s.vorher = ohne_kern(s.vorher)
+    if fall.offene_dateien:
+        s.vorher = mit_dateien(fall.offene_dateien, s.vorher)
     if fall.zu:
         s.vorher = geschlossen(fall.zu, s.vorher)
     if fall.tief:
@@ -1391,7 +1574,8 @@ def stroeme_oeffnen(fall, ordner, wurzel):
 
 def befehl_bauen(fall, programm, vor, ordner, s):
     """The command line and environment of a case, and the paths of the
-    records that strace keeps for it (None where it keeps none)."""
+    records that strace and the memory's measurement keep for it (None where
+    they keep none)."""
     env = {k.encode(): v.encode() for k, v in os.environ.items()
            if not k.startswith("PWDKRYPT_")}
     for k, v in fall.env.items():
@@ -1420,6 +1604,17 @@ def befehl_bauen(fall, programm, vor, ordner, s):
         for k, v in fall.eingriff.items():
             env[k.encode()] = v.encode()
     faeden_log = None
+    if fall.nur_lesbar:
+        # Mounted in a namespace of the run's own, before it becomes nobody.
+        befehl = [b"unshare", b"-m", b"--propagation", b"private", b"sh", b"-c",
+                  b'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"',
+                  os.fsencode(os.path.join(ordner, fall.nur_lesbar))] + befehl
+    messung = None
+    if fall.speicher:
+        # The peak of the resident memory, by a parent of its own: a child
+        # of this process would count the test's own memory as its.
+        messung = ordner + ".speicher"
+        befehl = [b"/usr/bin/time", b"-f", b"%M", b"-o", os.fsencode(messung)] + befehl
     if fall.faeden is not None:
         faeden_log = os.path.join(ordner, ".faeden")
         befehl = [b"strace", b"-f", b"-qq", b"-e", b"trace=clone,clone3", b"-o",
@@ -1434,7 +1629,45 @@ def befehl_bauen(fall, programm, vor, ordner, s):
         befehl = [os.fsencode(sys.executable), b"-c", SCHALE.encode()] + befehl
     if fall.schale:
         befehl = [b"bash", b"-c", fall.schale.encode(), b"bash"] + befehl
-    return befehl, env, protokoll, faeden_log
+    return befehl, env, protokoll, faeden_log, messung
+
+
+def speicher_lesen(messung):
+    """The peak of the resident memory in KiB that /usr/bin/time recorded,
+    or None where nothing was measured."""
+    if not messung:
+        return None
+    with open(messung) as f:
+        spitze = int(f.read().split()[-1])
+    os.remove(messung)
+    return spitze
+
+
+def speicher_pruefen(fall, spitze, programm, vor):
+    """The case's memory against the same case with only its first k files:
+    what each further file may add at the most."""
+    if not fall.speicher or fall.speicher[1] is None:
+        return []
+    k, je_datei = fall.speicher
+    klein = dataclasses.replace(
+        fall, args=fall.args[:len(fall.args) - len(fall.dateien) + k],
+        dateien=dict(list(fall.dateien.items())[:k]), speicher=(k, None))
+    wenige = beobachten(klein, programm, vor)["spitze"]
+    zuwachs = (spitze - wenige) * 1024 / (len(fall.dateien) - k)
+    if zuwachs > je_datei:
+        return ["Speicher %d KiB mit %d Dateien, %d KiB mit %d: %.0f Bytes je Datei"
+                % (spitze, len(fall.dateien), wenige, k, zuwachs)]
+    return []
+
+
+def attribute_pruefen(fall, ordner, vorher):
+    """The extended attributes that each file named must have kept."""
+    notizen = []
+    for name, kept in fall.danach_attribute.items():
+        jetzt = attribute_lesen(ordner, [name])[name]
+        if jetzt != {a: vorher[name][a] for a in kept}:
+            notizen.append("%s: Attribute %s statt %s" % (name, sorted(jetzt), sorted(kept)))
+    return notizen
 
 
 def auswerten(fall, ordner, protokoll, faeden_log, gelesen, err):
@@ -1467,8 +1700,9 @@ def beobachten(fall, programm, vor):
     with tempfile.TemporaryDirectory(prefix="pwdkrypt-") as ordner:
         wurzel, kette = arbeitsordner(ordner, fall)
         anlegen(wurzel, fall)
+        attribute_vorher = attribute_lesen(ordner, fall.danach_attribute)
         s = stroeme_oeffnen(fall, ordner, wurzel)
-        befehl, env, protokoll, faeden_log = befehl_bauen(fall, programm, vor, ordner, s)
+        befehl, env, protokoll, faeden_log, messung = befehl_bauen(fall, programm, vor, ordner, s)
         p = subprocess.Popen(befehl, cwd=ordner, env=env, stdin=s.stdin, stdout=s.stdout,
                              stderr=s.stderr, preexec_fn=s.vorher,
                              start_new_session=fall.terminal != "frage", pass_fds=s.weiter)
@@ -1484,7 +1718,13 @@ def beobachten(fall, programm, vor):
                                      args=(os.path.join(ordner, fall.rohr_leser), p, gelesen))
             leser.start()
         try:
-            out, err = lenken(fall, p, ordner, s.master, notizen, gelesen)
+            if fall.waehrenddessen:
+                if not warten_auf_wachstum(ordner, len(fall.dateien[fall.waehrenddessen[1]]), p):
+                    notizen.append("keine ganze Zwischendatei gesehen")
+                waehrenddessen(fall, ordner, env, programm, vor, notizen)
+                out, err = p.communicate(timeout=120)
+            else:
+                out, err = lenken(fall, p, ordner, s.master, notizen, gelesen)
         finally:
             for f in s.offen:
                 f.close()
@@ -1497,12 +1737,15 @@ def beobachten(fall, programm, vor):
         if leser:
             leser.join()
         notizen += auswerten(fall, ordner, protokoll, faeden_log, gelesen, err)
+        spitze = speicher_lesen(messung)
+        notizen += speicher_pruefen(fall, spitze, programm, vor)
+        notizen += attribute_pruefen(fall, ordner, attribute_vorher)
         dateien, besitz = inhalt_lesen(ordner)
         os.close(wurzel)
         if kette:
             dateien, besitz = ohne_kette(dateien, kette), ohne_kette(besitz, kette)
         return {"status": p.returncode, "stdout": out or b"", "stderr": err or b"",
-                "dateien": dateien, "besitz": besitz, "notizen": notizen}
+                "dateien": dateien, "besitz": besitz, "notizen": notizen, "spitze": spitze}
 
 
 def lenken(fall, p, ordner, master, notizen, gelesen):
@@ -1711,6 +1954,8 @@ def main():
             print("ausgelassen: %s fehlt, erst bauen" % o.vergleich)
             return 77
     ohne_nobody = nobody_geht(o.programm, o.vor) if not o.windows else ""
+    ohne_einhaengen = nur_lesbar_geht() if os.geteuid() == 0 else "nur root haengt ein"
+    ohne_attribute = attribute_gehen()
     strace_geht = shutil.which("strace") is not None and subprocess.run(
         ["strace", "-qq", "-o", os.devnull, "-e", "inject=getpid:retval=1", "true"],
         capture_output=True).returncode == 0
@@ -1737,6 +1982,12 @@ def main():
             return "strace und taskset zaehlen die Faeden des Programms, nicht die von --vor"
         if f.besitzer and os.geteuid() != 0:
             return "nur root kann einer Datei einen anderen Besitzer geben"
+        if f.speicher and not os.path.exists("/usr/bin/time"):
+            return "/usr/bin/time fehlt (Paket time)"
+        if f.nur_lesbar and ohne_einhaengen:
+            return ohne_einhaengen
+        if (f.attribute or f.danach_attribute) and ohne_attribute:
+            return ohne_attribute
         for emulator, grund in f.nicht_unter.items():
             if emulator in o.vor or emulator == o.unter:
                 return grund
