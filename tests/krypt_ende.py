@@ -1929,6 +1929,12 @@ def vergleichen(fall, a, b):
 
 
 def main():
+    # A shell without job control starts a command in the background with
+    # SIGINT and SIGQUIT ignored, and the programs under test would inherit
+    # that: their cases of those signals need the default.
+    for s in (signal.SIGINT, signal.SIGQUIT):
+        if signal.getsignal(s) == signal.SIG_IGN:
+            signal.signal(s, signal.SIG_DFL)
     p = argparse.ArgumentParser()
     p.add_argument("--programm", required=True)
     p.add_argument("--version", required=True)
