@@ -34,7 +34,7 @@ def test_vektoren_in_jeder_form(vektor):
 @given(passwoerter, daten, positionen)
 def test_strom_wie_die_referenz(passwort, text, position):
     position = min(position, 2**64 - len(text))
-    erwartet = referenz.stream_bytes(passwort, position, text)
+    erwartet = referenz.strom_bytes(passwort, position, text)
     assert pwdchiffre.pwd_bytes(passwort, text, position) == erwartet
     assert pwdchiffre.Schluessel(passwort).anwenden(text, position) == erwartet
 
@@ -45,7 +45,7 @@ def test_stuecke_an_ihren_stellen_gleich_dem_ganzen(passwort, text, schnitte):
     schluessel = pwdchiffre.Schluessel(passwort)
     grenzen = [0, *sorted(min(s, len(text)) for s in schnitte), len(text)]
     stuecke = b"".join(schluessel.anwenden(text[a:b], a) for a, b in zip(grenzen, grenzen[1:]))
-    assert stuecke == referenz.cipher_bytes(passwort, text)
+    assert stuecke == referenz.chiffrat_bytes(passwort, text)
 
 
 @settings(max_examples=200, deadline=None)
@@ -72,14 +72,14 @@ def test_zeichenkette_endet_an_der_ersten_null(passwort, text):
 @settings(max_examples=100, deadline=None)
 @given(passwoerter, st.lists(st.binary(max_size=70), max_size=30))
 def test_viele_wie_einzeln(passwort, werte):
-    erwartet = [referenz.cipher_bytes(passwort, w) for w in werte]
+    erwartet = [referenz.chiffrat_bytes(passwort, w) for w in werte]
     assert pwdchiffre.viele(passwort, werte) == erwartet
     assert pwdchiffre.viele(pwdchiffre.Schluessel(passwort), iter(werte)) == erwartet
     assert pwdchiffre.viele(passwort, tuple(bytearray(w) for w in werte)) == erwartet
 
 
 def test_position_jede_ganze_zahl():
-    erwartet = referenz.stream_bytes(b"tulpen", 2**63 + 5, TEXT)
+    erwartet = referenz.strom_bytes(b"tulpen", 2**63 + 5, TEXT)
     assert pwdchiffre.pwd_bytes(b"tulpen", TEXT, numpy.uint64(2**63 + 5)) == erwartet
     assert pwdchiffre.Schluessel(b"tulpen").anwenden(TEXT, position=2**63 + 5) == erwartet
     with pytest.raises(ValueError, match="position"):
@@ -88,7 +88,7 @@ def test_position_jede_ganze_zahl():
 
 def test_viele_nimmt_was_iterierbar_ist():
     werte = (b"a%d" % i for i in range(5))
-    assert pwdchiffre.viele(b"k", werte) == [referenz.cipher_bytes(b"k", b"a%d" % i) for i in range(5)]
+    assert pwdchiffre.viele(b"k", werte) == [referenz.chiffrat_bytes(b"k", b"a%d" % i) for i in range(5)]
     assert pwdchiffre.viele(b"k", []) == []
 
 
@@ -173,10 +173,10 @@ TEXT = bytes(range(256)) * 4
 
 @pytest.mark.parametrize("art", list(_arten(TEXT)))
 def test_jede_art_von_puffer(art):
-    erwartet = referenz.stream_bytes(b"tulpen", 3, TEXT)
+    erwartet = referenz.strom_bytes(b"tulpen", 3, TEXT)
     objekt = _arten(TEXT)[art]
     assert pwdchiffre.pwd_bytes(b"tulpen", objekt, 3) == erwartet
-    assert pwdchiffre.viele(memoryview(b"tulpen"), [objekt])[0] == referenz.cipher_bytes(b"tulpen", TEXT)
+    assert pwdchiffre.viele(memoryview(b"tulpen"), [objekt])[0] == referenz.chiffrat_bytes(b"tulpen", TEXT)
     if art != "bytes":
         # Written in place, into the object itself: no copy between.
         assert pwdchiffre.Schluessel(b"tulpen").anwenden(objekt, 3, out=objekt) is objekt
@@ -186,11 +186,11 @@ def test_jede_art_von_puffer(art):
 def test_array_mit_breiten_elementen_und_ein_fenster_in_einen_groesseren_puffer():
     # An array of 4-byte items is read as its bytes, as hashlib does.
     breit = array.array("I", range(64))
-    assert pwdchiffre.pwd_bytes(b"k", breit) == referenz.cipher_bytes(b"k", breit.tobytes())
+    assert pwdchiffre.pwd_bytes(b"k", breit) == referenz.chiffrat_bytes(b"k", breit.tobytes())
     # The result lands in the window, the bytes around it stay.
     gross = bytearray(b"-" * 20)
     pwdchiffre.pwd_bytes(b"k", b"abcdefgh", out=memoryview(gross)[6:14])
-    assert gross == b"-" * 6 + referenz.cipher_bytes(b"k", b"abcdefgh") + b"-" * 6
+    assert gross == b"-" * 6 + referenz.chiffrat_bytes(b"k", b"abcdefgh") + b"-" * 6
 
 
 def test_mmap_einer_datei(tmp_path):
@@ -198,7 +198,7 @@ def test_mmap_einer_datei(tmp_path):
     pfad.write_bytes(TEXT)
     with open(pfad, "r+b") as datei, mmap.mmap(datei.fileno(), 0) as karte:
         pwdchiffre.Schluessel(b"tulpen").anwenden(karte, out=karte)
-    assert pfad.read_bytes() == referenz.cipher_bytes(b"tulpen", TEXT)
+    assert pfad.read_bytes() == referenz.chiffrat_bytes(b"tulpen", TEXT)
     with open(pfad, "rb") as datei, mmap.mmap(datei.fileno(), 0, access=mmap.ACCESS_READ) as karte:
         assert pwdchiffre.pwd_bytes(b"tulpen", karte) == TEXT
         with pytest.raises(ValueError, match="nur lesbar"):
@@ -221,7 +221,7 @@ def test_numpy_nur_lesbar():
     nur.flags.writeable = False
     with pytest.raises(ValueError, match="nur lesbar"):
         pwdchiffre.pwd_bytes(b"k", bytes(8), out=nur)
-    assert pwdchiffre.pwd_bytes(b"k", nur) == referenz.cipher_bytes(b"k", bytes(8))
+    assert pwdchiffre.pwd_bytes(b"k", nur) == referenz.chiffrat_bytes(b"k", bytes(8))
 
 
 # ---- threads ----
@@ -245,7 +245,7 @@ def test_threads_teilen_einen_schluessel(zufall):
     for f in faeden:
         f.join()
     for i, text in enumerate(texte):
-        assert ergebnisse[i] == referenz.stream_bytes(passwort, i * 1000, text)
+        assert ergebnisse[i] == referenz.strom_bytes(passwort, i * 1000, text)
 
 
 def test_die_gil_ist_frei_waehrend_grosser_daten():
@@ -285,7 +285,7 @@ def test_pickle_traegt_das_passwort_nicht():
     for protokoll in range(pickle.HIGHEST_PROTOCOL + 1):
         wieder = pickle.loads(pickle.dumps(schluessel, protokoll))
         assert wieder == schluessel and hash(wieder) == hash(schluessel)
-        assert wieder.anwenden(TEXT, 77) == referenz.stream_bytes(passwort, 77, TEXT)
+        assert wieder.anwenden(TEXT, 77) == referenz.strom_bytes(passwort, 77, TEXT)
         assert passwort not in pickle.dumps(schluessel, protokoll)
     assert pwdchiffre.Schluessel(b"Geheimes") != schluessel
 
