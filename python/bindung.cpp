@@ -103,8 +103,9 @@ bool holen(PyObject* o, name n, puffer& p, bool schreiben) {
   }
   if (PyObject_GetBuffer(o, &p.sicht,
                          schreiben ? PyBUF_RECORDS : PyBUF_RECORDS_RO) != 0) {
+    // Refused: a buffer that is only read-only where a writable one is
+    // asked for has its own message; anything else is the wrong kind.
     PyErr_Clear();
-    // Refused for writing: read-only, or no buffer at all.
     Py_buffer nur_lesen;
     if (schreiben && PyObject_GetBuffer(o, &nur_lesen, PyBUF_RECORDS_RO) == 0) {
       PyBuffer_Release(&nur_lesen);
@@ -291,9 +292,9 @@ PyObject* neue_bytes(Py_ssize_t laenge, char*& ziel) {
   return b;
 }
 
-// The binary forms share their end: the result into new bytes, or into
-// `out`, which must be a writable buffer of the same length. `wandler`
-// makes the one call into the library.
+// The binary forms share their end: `key` is a laid key or a password, the
+// result goes into new bytes, or into `out`, which must be a writable buffer
+// of the same length.
 template <typename schluessel_art>
 PyObject* binaer(const schluessel_art& key, PyObject* daten_obj,
                  PyObject* position_obj, PyObject* out_obj) {
