@@ -11,6 +11,8 @@ import { test } from "node:test";
 const npm = process.env.PWD_NPM ?? "npm";
 
 test("the tarball installs and works as a package", (t) => {
+  // The name of our own on npm, in the tarball's name as npm pack gives it.
+  assert.equal(path.basename(process.env.PWD_TARBALL), "pwdchiffre-1.0.0.tgz");
   const ordner = mkdtempSync(path.join(tmpdir(), "pwd-paket-"));
   t.after(() => rmSync(ordner, { recursive: true, force: true }));
   writeFileSync(
