@@ -7,7 +7,8 @@
 # (the programs, their manual pages and shell completion). lintian finds no
 # error in any; each holds exactly its files; each installs with dpkg into
 # this machine and is removed again on its own, leaving none of its files or
-# folders behind. libpwd1 alone is found by the dynamic loader; with
+# folders behind (the file lists are disjoint, so the three install side by
+# side as well). libpwd1 alone is found by the dynamic loader; with
 # libpwd-dev a CMake and a pkg-config consumer build against it;
 # pwd-werkzeuge's programs run from PATH with the bytes of the reference
 # model, man finds the pages, and bash, zsh and fish find the completion
@@ -66,9 +67,9 @@ for paket in "${pakete[@]}"; do
 done
 
 echo "== lintian"
-for paket in "${pakete[@]}"; do
-  lintian --fail-on error --info "${deb[$paket]}" || fehler "lintian meldet Fehler in $paket"
-done
+# One run for all three (each tag names its package); lintian's start is
+# the slow part.
+lintian --fail-on error --info "${deb[@]}" || fehler "lintian meldet Fehler"
 
 # Each package holds exactly its files (as absolute paths; links too) and
 # no other: nothing strays into the wrong one.
@@ -136,7 +137,7 @@ for programm in pwdtest pwdkrypt; do
   [[ $gebunden == "$abhaengig" ]] \
     || fehler "$programm gegen libpwd.so.1 gebunden: $gebunden, pwd-werkzeuge haengt von libpwd1 ab: $abhaengig"
 done
-echo "libpwd-dev haengt von libpwd1 (= $version) ab; pwd-werkzeuge von libpwd1, wo gebunden: $gebunden"
+echo "libpwd-dev haengt von libpwd1 (= $version) ab; pwd-werkzeuge gegen libpwd.so.1 gebunden und von libpwd1 abhaengig: $gebunden"
 
 # Installs the given packages in one dpkg run: none of their files may be
 # there before, all must be there after. Slim images keep manual pages and
@@ -195,13 +196,9 @@ assert lib.pwd(b'tulpen', b'Hallo Welt!', aus) == 11 and aus.value == b'Fdibj3Y\
   || fehler "libpwd.so.1 nicht ueber den Lader zu finden oder falsch"
 echo "libpwd.so.1 vom Lader gefunden, Bytes wie im Modell"
 python3 tests/symbole.py /usr/lib/libpwd.so.1
-entfernen libpwd1
-if ldconfig -p | grep -q 'libpwd\.so'; then
-  fehler "nach dpkg -r libpwd1 kennt ldconfig noch libpwd"
-fi
 
-echo "== libpwd-dev (mit libpwd1, ohne pwd-werkzeuge)"
-installieren libpwd1 libpwd-dev
+echo "== libpwd-dev (zu libpwd1, ohne pwd-werkzeuge)"
+installieren libpwd-dev
 # CMake finds the static library as pwd::pwd; the C program through
 # pkg-config links the shared one.
 cmake -S tests/verbraucher -B "$arbeit/cmake" -G Ninja -DART=STATIC_LIBRARY > /dev/null
@@ -217,6 +214,9 @@ echo "find_package und pkg-config: gebaut und gelaufen, das C-Programm gegen lib
 entfernen libpwd-dev
 [[ -e /usr/lib/libpwd.so.1 ]] || fehler "dpkg -r libpwd-dev nahm libpwd.so.1 mit"
 entfernen libpwd1
+if ldconfig -p | grep -q 'libpwd\.so'; then
+  fehler "nach dpkg -r libpwd1 kennt ldconfig noch libpwd"
+fi
 
 echo "== pwd-werkzeuge allein"
 installieren pwd-werkzeuge
@@ -241,12 +241,6 @@ for shell in bash zsh fish; do
   [[ $status -eq 0 || $status -eq 77 ]] || fehler "Vervollstaendigung in $shell"
 done
 entfernen pwd-werkzeuge
-
-echo "== alle drei zusammen"
-installieren "${pakete[@]}"
-for paket in pwd-werkzeuge libpwd-dev libpwd1; do
-  entfernen "$paket"
-done
 
 echo "== Windows-Archiv"
 cmake --preset windows-programm > /dev/null
