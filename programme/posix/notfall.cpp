@@ -110,6 +110,8 @@ extern "C" void halt_behandeln(int signal) {
   sigaddset(&menge, signal);
   (void)sigprocmask(SIG_UNBLOCK, &menge, nullptr);
   (void)std::raise(signal);
+  // Here once continued.
+  // cppcheck-suppress unreachableCode
   (void)sigaction(signal, &eigen, nullptr);
   if (notfall.mit_terminal != 0) {
     (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_still);
