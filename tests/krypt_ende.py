@@ -349,7 +349,9 @@ FAELLE = [
     Fall("frage_angehalten", args=[b"-o", b"aus.bin", b"a.bin"], dateien={"a.bin": ALLE},
          terminal="frage", antwort=SIEBEN + b"\n", anhalten=True,
          danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FRAGE,
-         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR}),
+         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR,
+                      "tsan": "unter ThreadSanitizer kommt der Lauf nach Strg+Z waehrend der "
+                              "Frage nicht zu Ende"}),
 
     # Help and version.
     Fall("hilfe", args=[b"--hilfe"], stdout=hilfe_pruefen),
