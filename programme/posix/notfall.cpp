@@ -78,6 +78,8 @@ sigset_t vor_dem_halten{};
 
 extern "C" void notfall_behandeln(int signal) {
   if (notfall.mit_terminal != 0) {
+    // First, so that a SIGCONT meanwhile turns the echo off no more.
+    notfall.mit_terminal = 0;
     (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_vorher);
     const ssize_t geschrieben = write(notfall.terminal, "\n", 1);
     (void)geschrieben;
