@@ -188,8 +188,10 @@ void attribute_kopieren(const char* von, griff nach, verlust melden,
 // file to remove and a terminal whose echo was turned off. That state is
 // the implementation's own and changes only with the signals held back.
 
-// Catches the signals that end a run from outside: SIGINT, SIGTERM, SIGHUP
-// and SIGQUIT (Ctrl+C and Ctrl+Break on Windows). A signal that the caller
+// Catches the signals that end a run from outside: every one whose default
+// action ends the process (SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, the
+// real-time ones, ...) but SIGPIPE, SIGXFSZ and the faults of the program
+// itself (Ctrl+C and Ctrl+Break on Windows). A signal that the caller
 // ignores stays ignored.
 void signale_abfangen();
 
@@ -224,8 +226,10 @@ enum class frage { gelesen, kein_terminal, fehler };
 
 // Shows `aufforderung` on the terminal (/dev/tty; the console on Windows) and
 // reads one line with the echo turned off, restoring the terminal's settings
-// afterwards and on a signal. Keeps at most `platz` bytes of the line in
-// `puffer`; `laenge` gets the length of the whole line, without its end.
+// afterwards and on a signal. A stop (SIGTSTP) hands the terminal back as it
+// was; after any stop the echo is off again before the next key is read.
+// Keeps at most `platz` bytes of the line in `puffer`; `laenge` gets the
+// length of the whole line, without its end.
 frage passwort_fragen(const char* aufforderung, char* puffer, std::size_t platz,
                       std::size_t& laenge);
 

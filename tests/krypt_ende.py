@@ -71,6 +71,12 @@ NUR_POSIX_TIEF = "Windows laesst ein Arbeitsverzeichnis nur bis MAX_PATH (260 Ze
 
 NUR_POSIX_SIGNALE = "Windows hat keine Signale wie SIGALRM, SIGUSR1 oder SIGXCPU"
 NUR_POSIX_ZERO = "Windows hat kein /dev/zero"
+QEMU_SIGNALE = {
+    signal.SIGQUIT: "qemu-user meldet den Tod durch SIGQUIT selbst auf der Standardfehlerausgabe",
+    signal.SIGABRT: "qemu-user meldet den Tod durch SIGABRT selbst auf der Standardfehlerausgabe",
+    signal.SIGRTMIN: "unter qemu-user erreicht das erste Echtzeitsignal den Handler des "
+                     "Programms nicht",
+}
 NUR_POSIX_NAMEN = ("Wine gibt einem Programm die Argumente in seiner ANSI-Codepage, nicht "
                    "als die Bytes des Aufrufs")
 QEMU_TCSETATTR = ("qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler tcsetattr ruft, schon "
@@ -404,7 +410,9 @@ FAELLE = [
     Fall("frage_angehalten", args=[b"-o", b"aus.bin", b"a.bin"], dateien={"a.bin": ALLE},
          terminal="frage", antwort=SIEBEN + b"\n", anhalten=True,
          danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FRAGE,
-         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR}),
+         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR,
+                      "tsan": "unter ThreadSanitizer kommt der Lauf nach Strg+Z waehrend der "
+                              "Frage nicht zu Ende"}),
 
     # A signal after the prompt: the FIFO it writes to got a beginning of the
     # cipher text, and nothing meant for the terminal.
@@ -615,7 +623,8 @@ FAELLE = [
     # too: the same, the temporary file gone, the target as it was.
     *[Fall("ausgabe_" + signal.Signals(s).name.lower(), args=[b"-o", b"aus.bin"], env=pw(LANG),
            dateien={"aus.bin": KLEIN}, eingabe=ZUFALLSDATEN, status=-s,
-           unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNALE)
+           unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNALE,
+           nicht_unter={"qemu": QEMU_SIGNALE[s]} if s in QEMU_SIGNALE else {})
       for s in (signal.SIGQUIT, signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGABRT,
                 signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR,
                 signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMAX)],

@@ -78,6 +78,8 @@ sigset_t vor_dem_halten{};
 
 extern "C" void notfall_behandeln(int signal) {
   if (notfall.mit_terminal != 0) {
+    // First, so that a SIGCONT meanwhile turns the echo off no more.
+    notfall.mit_terminal = 0;
     (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_vorher);
     const ssize_t geschrieben = write(notfall.terminal, "\n", 1);
     (void)geschrieben;
@@ -110,6 +112,8 @@ extern "C" void halt_behandeln(int signal) {
   sigaddset(&menge, signal);
   (void)sigprocmask(SIG_UNBLOCK, &menge, nullptr);
   (void)std::raise(signal);
+  // Here once continued.
+  // cppcheck-suppress unreachableCode
   (void)sigaction(signal, &eigen, nullptr);
   if (notfall.mit_terminal != 0) {
     (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_still);
