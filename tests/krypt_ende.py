@@ -79,9 +79,11 @@ VERSION = object()  # standard output: the version line
 @dataclasses.dataclass(frozen=True)
 class Gross:
     """n bytes of a seeded 1 MiB block repeated, or their cipher text under
-    `passwort`; written and compared in pieces, by digest."""
+    `passwort`, and `anhang` after them; written and compared in pieces, by
+    digest."""
     n: int
     passwort: bytes = b""
+    anhang: bytes = b""
 
     def stuecke(self):
         block = BLOCK
@@ -90,12 +92,14 @@ class Gross:
             stueck = block[: min(MIB, self.n - pos)]
             yield ref.stream_bytes(self.passwort, pos, stueck) if self.passwort else stueck
             pos += len(stueck)
+        if self.anhang:
+            yield self.anhang
 
     def digest(self):
         h = hashlib.sha256()
         for s in self.stuecke():
             h.update(s)
-        return "%d Bytes, sha256 %s" % (self.n, h.hexdigest())
+        return "%d Bytes, sha256 %s" % (self.n + len(self.anhang), h.hexdigest())
 
 
 BLOCK = ZUFALL.randbytes(MIB)
@@ -151,7 +155,7 @@ class Fall:
     fortschritt_zahlen: bool = False  # each progress line held against strace's record
     offene_dateien: int = 0  # RLIMIT_NOFILE of the run
     speicher: tuple = ()  # (k, b): the peak memory grows by at most b bytes a file over k files
-    waehrenddessen: tuple = ()  # done once the temporary file is whole, see meanwhile()
+    waehrenddessen: tuple = ()  # what another process does meanwhile, see waehrenddessen()
     attribute: dict = dataclasses.field(default_factory=dict)  # name -> commands before the run
     danach_attribute: dict = dataclasses.field(default_factory=dict)  # name -> attributes kept
     nur_lesbar: str = ""  # this folder a read-only bind mount for the run
@@ -615,6 +619,13 @@ FAELLE = [
           ("angehaengt", "anhaengen", ALLE + b"NEU", b"Groesse"),
           ("ueberschrieben", "ueberschreiben", b"NEU" + ALLE[3:], b"Aenderungszeit"),
           ("ersetzt", "ersetzen", b"NEU", b"eine andere Datei unter dem Namen"))],
+    # Without strace (and under Wine): appended while a large file is still
+    # being read and written.
+    Fall("waehrenddessen_gross_angehaengt", args=[b"-i", b"gross.bin"], env=pw(LANG),
+         dateien={"gross.bin": Gross(256 * MIB)}, waehrenddessen=("anhaengen", "gross.bin", b"NEU"),
+         danach={"gross.bin": Gross(256 * MIB, anhang=b"NEU")},
+         **gescheitert(b"'gross.bin': die Datei hat sich waehrend des Laufs geaendert (Groesse); "
+                       b"sie bleibt, wie sie jetzt ist")),
     # A second run on the same file meanwhile is refused at once.
     Fall("waehrenddessen_zweiter_lauf", args=[b"-i", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, strace=HALTEN, nur_posix=NUR_POSIX_STRACE,
@@ -1319,8 +1330,11 @@ def beobachten(fall, programm, vor):
             leser.start()
         try:
             if fall.waehrenddessen:
-                if not warten_auf_wachstum(ordner, len(fall.dateien[fall.waehrenddessen[1]]), p):
-                    notizen.append("keine ganze Zwischendatei gesehen")
+                # A large file while its first MiB is written, else when whole.
+                datei = fall.dateien[fall.waehrenddessen[1]]
+                if not warten_auf_wachstum(ordner, MIB if isinstance(datei, Gross) else len(datei),
+                                           p):
+                    notizen.append("keine wachsende Zwischendatei gesehen")
                 waehrenddessen(fall, ordner, env, programm, vor, notizen)
                 out, err = p.communicate(timeout=120)
             else:
