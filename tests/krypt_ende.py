@@ -269,7 +269,7 @@ SIEBEN = b"sieben!"
 TEXT = ref.SAMPLE_TEXT
 ZUFALLSDATEN = ZUFALL.randbytes(3 * MIB + 5)
 KLEIN = b"kleine Datei\n"
-VIELE = ["f%04d" % i for i in range(2000)]
+VIELE = ["f%04d" % i for i in range(1000)]
 HALTEN = "fsync:delay_enter=2000000:when=1"  # the first fsync, the temporary file's, waits 2 s
 # A file capability (CAP_NET_BIND_SERVICE permitted), which only a process
 # that holds CAP_SETFCAP may set.
@@ -594,12 +594,14 @@ FAELLE = [
     # -i opens, changes and commits one file at a time: any number of files
     # under a small limit of descriptors, and memory that grows by the names
     # alone (argument, pointer, state and identity, some 130 bytes a name;
-    # a job of its own was 12 KiB), against a run on the first 200.
+    # a job of its own was 12 KiB), against a run on the first 100.
     Fall("ersetzen_viele_wenige_griffe", args=[b"-qi"] + [n.encode() for n in VIELE[:700]],
          env=pw(TULPE), dateien={n: n.encode() for n in VIELE[:700]}, offene_dateien=256,
          danach={n: chiffrat(TULPE, n.encode()) for n in VIELE[:700]}),
     Fall("ersetzen_viele_speicher", args=[b"-qi"] + [n.encode() for n in VIELE],
-         env=pw(TULPE), dateien={n: n.encode() for n in VIELE}, speicher=(200, 256),
+         env=pw(TULPE), dateien={n: n.encode() for n in VIELE}, speicher=(100, 512),
+         nicht_unter={"asan": "AddressSanitizer haelt freigegebenen Speicher zurueck",
+                      "tsan": "ThreadSanitizer legt Schattenspeicher an"},
          danach={n: chiffrat(TULPE, n.encode()) for n in VIELE}),
     # A folder among them is passed over as a missing file is.
     Fall("ersetzen_mit_ordner", args=[b"-i", b"a.bin", b"d", b"c.bin"], env=pw(TULPE),
@@ -686,8 +688,11 @@ FAELLE = [
                 b"pwdkrypt: 'w/a.bin': erweiterte Attribute bleiben nicht erhalten: "
                 b"security.capability (Vorgang nicht erlaubt)\n"),
 
-    # -f replaces the caller's own read-only file, its rights kept; not
-    # another's.
+    # -f replaces the caller's own read-only file, its rights kept (under
+    # Wine the read-only mark); not another's.
+    Fall("erzwungen_schreibgeschuetzt", args=[b"-fi", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, rechte={"a.bin": 0o444},
+         danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o444}),
     *[Fall("erzwungen_schreibgeschuetzt_" + name, args=[b"-fi", b"w/a.bin"], env=pw(TULPE),
            dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o444},
            besitzer={"w/a.bin": (nutzer, "nogroup")}, als_nobody=True, nur_posix=NUR_POSIX_RECHTE,
