@@ -1017,8 +1017,9 @@ def mit_dateien(anzahl, davor):
     return vorher
 
 
-def attribute_gehen():
-    """Why the temporary folders hold no extended attributes and ACLs here, or ''."""
+def attribute_gehen(faehigkeit):
+    """Why the temporary folders hold no extended attributes and ACLs here,
+    or with `faehigkeit` no file capability either, or ''."""
     if not shutil.which("setfattr") or not shutil.which("setfacl"):
         return "setfattr oder setfacl fehlt (Pakete attr und acl)"
     with tempfile.NamedTemporaryFile(prefix="pwdkrypt-") as f:
@@ -1029,6 +1030,10 @@ def attribute_gehen():
         if subprocess.run(["setfacl", "-m", "u:nobody:r", f.name],
                           capture_output=True, check=False).returncode != 0:
             return "das Dateisystem der Zwischenordner nimmt keine ACLs"
+        if faehigkeit and subprocess.run(
+                ["setfattr", "-n", "security.capability", "-v", FAEHIGKEIT, f.name],
+                capture_output=True, check=False).returncode != 0:
+            return "hier darf der Test keiner Datei eine Faehigkeit geben"
     return ""
 
 
@@ -1572,7 +1577,8 @@ def main():
             return 77
     ohne_nobody = nobody_geht(o.programm, o.vor) if not o.windows else ""
     ohne_einhaengen = nur_lesbar_geht() if os.geteuid() == 0 else "nur root haengt ein"
-    ohne_attribute = attribute_gehen()
+    ohne_attribute = attribute_gehen(False)
+    ohne_faehigkeit = attribute_gehen(True)
     strace_geht = shutil.which("strace") is not None and subprocess.run(
         ["strace", "-qq", "-o", os.devnull, "-e", "inject=getpid:retval=1", "true"],
         capture_output=True).returncode == 0
@@ -1605,6 +1611,8 @@ def main():
             return ohne_einhaengen
         if (f.attribute or f.danach_attribute) and ohne_attribute:
             return ohne_attribute
+        if FAEHIGKEIT in str(f.attribute) and ohne_faehigkeit:
+            return ohne_faehigkeit
         for emulator, grund in f.nicht_unter.items():
             if emulator in o.vor or emulator == o.unter:
                 return grund
