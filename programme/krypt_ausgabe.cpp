@@ -110,12 +110,15 @@ int vorbereiten(const aufruf& a, const char* eingabe, const char* ziel,
   if (ziel == nullptr || std::string_view(ziel) == "-") {
     strom = 1;
   } else if (!a.ersetzen) {
-    strom = plattform::standardkanal(ziel);
+    strom = plattform::deskriptor_von(ziel);
   }
   const zitiert ziel_zitiert(ziel != nullptr ? ziel : "");
   namen_setzen(t, ein_name,
-               strom != -1 ? kanal_namen[static_cast<std::size_t>(strom)]
-                           : ziel_zitiert.text());
+               strom != -1 ? kanalname(strom).text() : ziel_zitiert.text());
+  // Before the input is opened, which could take the number of one closed.
+  if (strom != -1 && !kanal_da(strom)) {
+    return gescheitert(t.aus_name, "Schreiben", EBADF);
+  }
   if (eingabe == nullptr) {
     if (!kanal_offen[0]) {
       return gescheitert(t.ein_name, "Lesen", EBADF);
@@ -135,10 +138,9 @@ int vorbereiten(const aufruf& a, const char* eingabe, const char* ziel,
            "trotzdem, die anderen Namen behalten dann den alten Inhalt"});
     status = 1;
   } else if (strom != -1) {
+    // Written as the stream it is: in order with what else goes there, in
+    // its own mode (appending, say), and never closed here.
     t.aus.g = strom;
-    if (!kanal_offen[static_cast<std::size_t>(strom)]) {
-      status = gescheitert(t.aus_name, "Schreiben", EBADF);
-    }
   } else {
     status = ziel_pruefen(ziel, a.ersetzen && a.erzwingen, t);
   }
@@ -255,9 +257,15 @@ int ausgabe_abschliessen(auftrag& t) {
     melde({t.aus_name, ": erweiterte Attribute bleiben nicht erhalten: ",
            t.verloren.text()});
   }
+  // The file is in place already: the message says so, as a failure
+  // otherwise means that the target is as it was.
   nr = plattform::eintrag_sichern(t.ziel);
-  return nr == 0 ? 0
-                 : gescheitert(t.aus_name, "Sichern des Verzeichnisses", nr);
+  if (nr == 0) {
+    return 0;
+  }
+  melde({t.aus_name, ": Sichern des Verzeichnisses gescheitert: ", grund(nr),
+         "; die Datei steht schon an ihrem Platz"});
+  return 1;
 }
 
 // Leaves no trace of a failed run: the temporary file goes, a file opened

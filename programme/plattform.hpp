@@ -44,10 +44,13 @@ bool binaer(std::initializer_list<griff> kanaele);
 // program must not write to it. Windows gives a file no such number.
 std::array<bool, 3> standardkanaele();
 
-// Which standard stream a path names, as /dev/stdin, /dev/stdout,
-// /dev/stderr, /dev/fd/N or /proc/self/fd/N do for N of 0 to 2: its
-// number, or -1 for any other path. Windows has no such names.
-griff standardkanal(const char* name);
+// Which descriptor of the process a path names, found by what it resolves
+// to and not by its text: its symbolic links are followed (/dev/stdout,
+// /dev/fd) until it names an entry N of the process's own folder of
+// descriptors (/proc/self/fd, /dev/fd, however spelt: "/dev//stdout",
+// "/dev/./fd/1"), whose link to the open file is not followed. N, which
+// need not be open, or -1 for any other path. Windows has no such names.
+griff deskriptor_von(const char* name);
 
 bool ist_terminal(griff g);
 
