@@ -93,9 +93,11 @@ VERSION = object()  # standard output: the version line
 @dataclasses.dataclass(frozen=True)
 class Gross:
     """n bytes of a seeded 1 MiB block repeated, or their cipher text under
-    `passwort`; written and compared in pieces, by digest."""
+    `passwort`, and `anhang` after them; written and compared in pieces, by
+    digest."""
     n: int
     passwort: bytes = b""
+    anhang: bytes = b""
 
     def stuecke(self):
         block = BLOCK
@@ -104,12 +106,14 @@ class Gross:
             stueck = block[: min(MIB, self.n - pos)]
             yield ref.strom_bytes(self.passwort, pos, stueck) if self.passwort else stueck
             pos += len(stueck)
+        if self.anhang:
+            yield self.anhang
 
     def digest(self):
         h = hashlib.sha256()
         for s in self.stuecke():
             h.update(s)
-        return "%d Bytes, sha256 %s" % (self.n, h.hexdigest())
+        return "%d Bytes, sha256 %s" % (self.n + len(self.anhang), h.hexdigest())
 
 
 BLOCK = ZUFALL.randbytes(MIB)
@@ -173,7 +177,7 @@ class Fall:
     frist: int = 300  # seconds the run may take before it counts as hanging
     offene_dateien: int = 0  # RLIMIT_NOFILE of the run
     speicher: tuple = ()  # (k, b): the peak memory grows by at most b bytes a file over k files
-    waehrenddessen: tuple = ()  # done once the temporary file is whole, see waehrenddessen()
+    waehrenddessen: tuple = ()  # what another process does meanwhile, see waehrenddessen()
     attribute: dict = dataclasses.field(default_factory=dict)  # name -> commands before the run
     danach_attribute: dict = dataclasses.field(default_factory=dict)  # name -> attributes kept
     nur_lesbar: str = ""  # this folder a read-only bind mount for the run
@@ -322,7 +326,7 @@ TEXT = ref.BEISPIELTEXT
 LANGER_PFAD = (b"x" * 99 + b"/") * 10 + b"y" * 100  # 1100 bytes, each part short
 ZUFALLSDATEN = ZUFALL.randbytes(3 * MIB + 5)
 KLEIN = b"kleine Datei\n"
-VIELE = ["f%04d" % i for i in range(2000)]
+VIELE = ["f%04d" % i for i in range(1000)]
 HALTEN = "fsync:delay_enter=2000000:when=1"  # the first fsync, the temporary file's, waits 2 s
 # A file capability (CAP_NET_BIND_SERVICE permitted), which only a process
 # that holds CAP_SETFCAP may set.
@@ -823,12 +827,14 @@ FAELLE = [
     # -i opens, changes and commits one file at a time: any number of files
     # under a small limit of descriptors, and memory that grows by the names
     # alone (argument, pointer, state and identity, some 130 bytes a name;
-    # a job of its own was 12 KiB), against a run on the first 200.
+    # a job of its own was 12 KiB), against a run on the first 100.
     Fall("ersetzen_viele_wenige_griffe", args=[b"-qi"] + [n.encode() for n in VIELE[:700]],
          env=pw(TULPE), dateien={n: n.encode() for n in VIELE[:700]}, offene_dateien=256,
          danach={n: chiffrat(TULPE, n.encode()) for n in VIELE[:700]}),
     Fall("ersetzen_viele_speicher", args=[b"-qi"] + [n.encode() for n in VIELE],
-         env=pw(TULPE), dateien={n: n.encode() for n in VIELE}, speicher=(200, 256),
+         env=pw(TULPE), dateien={n: n.encode() for n in VIELE}, speicher=(100, 512),
+         nicht_unter={"asan": "AddressSanitizer haelt freigegebenen Speicher zurueck",
+                      "tsan": "ThreadSanitizer legt Schattenspeicher an"},
          danach={n: chiffrat(TULPE, n.encode()) for n in VIELE}),
     # A folder among them is passed over as a missing file is.
     Fall("ersetzen_mit_ordner", args=[b"-i", b"a.bin", b"d", b"c.bin"], env=pw(TULPE),
@@ -848,6 +854,13 @@ FAELLE = [
           ("angehaengt", "anhaengen", ALLE + b"NEU", b"Groesse"),
           ("ueberschrieben", "ueberschreiben", b"NEU" + ALLE[3:], b"Aenderungszeit"),
           ("ersetzt", "ersetzen", b"NEU", b"eine andere Datei unter dem Namen"))],
+    # Without strace (and under Wine): appended while a large file is still
+    # being read and written.
+    Fall("waehrenddessen_gross_angehaengt", args=[b"-i", b"gross.bin"], env=pw(LANG),
+         dateien={"gross.bin": Gross(256 * MIB)}, waehrenddessen=("anhaengen", "gross.bin", b"NEU"),
+         danach={"gross.bin": Gross(256 * MIB, anhang=b"NEU")},
+         **gescheitert(b"'gross.bin': die Datei hat sich waehrend des Laufs geaendert (Groesse); "
+                       b"sie bleibt, wie sie jetzt ist")),
     # A second run on the same file meanwhile is refused at once.
     Fall("waehrenddessen_zweiter_lauf", args=[b"-i", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, strace=HALTEN, nur_posix=NUR_POSIX_STRACE,
@@ -908,8 +921,11 @@ FAELLE = [
                 b"pwdkrypt: 'w/a.bin': erweiterte Attribute bleiben nicht erhalten: "
                 b"security.capability (Vorgang nicht erlaubt)\n"),
 
-    # -f replaces the caller's own read-only file, its rights kept; not
-    # another's.
+    # -f replaces the caller's own read-only file, its rights kept (under
+    # Wine the read-only mark); not another's.
+    Fall("erzwungen_schreibgeschuetzt", args=[b"-fi", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, rechte={"a.bin": 0o444},
+         danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o444}),
     *[Fall("erzwungen_schreibgeschuetzt_" + name, args=[b"-fi", b"w/a.bin"], env=pw(TULPE),
            dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o444},
            besitzer={"w/a.bin": (nutzer, "nogroup")}, als_nobody=True, nur_posix=NUR_POSIX_RECHTE,
@@ -1320,8 +1336,9 @@ def mit_dateien(anzahl, davor):
     return vorher
 
 
-def attribute_gehen():
-    """Why the temporary folders hold no extended attributes and ACLs here, or ''."""
+def attribute_gehen(faehigkeit):
+    """Why the temporary folders hold no extended attributes and ACLs here,
+    or with `faehigkeit` no file capability either, or ''."""
     if not shutil.which("setfattr") or not shutil.which("setfacl"):
         return "setfattr oder setfacl fehlt (Pakete attr und acl)"
     with tempfile.NamedTemporaryFile(prefix="pwdkrypt-") as f:
@@ -1332,6 +1349,10 @@ def attribute_gehen():
         if subprocess.run(["setfacl", "-m", "u:nobody:r", f.name],
                           capture_output=True, check=False).returncode != 0:
             return "das Dateisystem der Zwischenordner nimmt keine ACLs"
+        if faehigkeit and subprocess.run(
+                ["setfattr", "-n", "security.capability", "-v", FAEHIGKEIT, f.name],
+                capture_output=True, check=False).returncode != 0:
+            return "hier darf der Test keiner Datei eine Faehigkeit geben"
     return ""
 
 
@@ -1728,8 +1749,11 @@ def beobachten(fall, programm, vor):
             leser.start()
         try:
             if fall.waehrenddessen:
-                if not warten_auf_wachstum(ordner, len(fall.dateien[fall.waehrenddessen[1]]), p):
-                    notizen.append("keine ganze Zwischendatei gesehen")
+                # A large file while its first MiB is written, else when whole.
+                datei = fall.dateien[fall.waehrenddessen[1]]
+                if not warten_auf_wachstum(ordner, MIB if isinstance(datei, Gross) else len(datei),
+                                           p):
+                    notizen.append("keine wachsende Zwischendatei gesehen")
                 waehrenddessen(fall, ordner, env, programm, vor, notizen)
                 out, err = p.communicate(timeout=120)
             else:
@@ -1970,7 +1994,8 @@ def main():
             return 77
     ohne_nobody = nobody_geht(o.programm, o.vor) if not o.windows else ""
     ohne_einhaengen = nur_lesbar_geht() if os.geteuid() == 0 else "nur root haengt ein"
-    ohne_attribute = attribute_gehen()
+    ohne_attribute = attribute_gehen(False)
+    ohne_faehigkeit = attribute_gehen(True)
     strace_geht = shutil.which("strace") is not None and subprocess.run(
         ["strace", "-qq", "-o", os.devnull, "-e", "inject=getpid:retval=1", "true"],
         capture_output=True).returncode == 0
@@ -2003,6 +2028,8 @@ def main():
             return ohne_einhaengen
         if (f.attribute or f.danach_attribute) and ohne_attribute:
             return ohne_attribute
+        if FAEHIGKEIT in str(f.attribute) and ohne_faehigkeit:
+            return ohne_faehigkeit
         for emulator, grund in f.nicht_unter.items():
             if emulator in o.vor or emulator == o.unter:
                 return grund

@@ -281,10 +281,8 @@ void attribute_kopieren(const char* von, griff nach, verlust melden,
     const char* name = liste + i;
     i += static_cast<ssize_t>(std::strlen(name)) + 1;
     const ssize_t w = getxattr(von, name, wert, sizeof wert);
-    if (w < 0) {
-      melden(ziel, name, errno);
-    } else if (fsetxattr(nach, name, wert, static_cast<std::size_t>(w), 0) !=
-               0) {
+    if (w < 0 ||
+        fsetxattr(nach, name, wert, static_cast<std::size_t>(w), 0) != 0) {
       melden(ziel, name, errno);
     }
   }

@@ -130,6 +130,12 @@ const char* ersetzbarer_pfad(const char* name, char (&/*platz*/)[pfad_max]) {
 }
 
 int schreibbar(const char* name) {
+  // A read-only file refuses a move over it, whoever opens it.
+  const DWORD merkmale = GetFileAttributesA(name);
+  if (merkmale != INVALID_FILE_ATTRIBUTES &&
+      (merkmale & FILE_ATTRIBUTE_READONLY) != 0) {
+    return EACCES;
+  }
   const int g = _open(name, _O_WRONLY | _O_BINARY);
   if (g == -1) {
     return errno;
