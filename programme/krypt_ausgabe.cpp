@@ -29,7 +29,7 @@ void namen_setzen(auftrag& t, std::string_view ein, std::string_view aus) {
 
 // Checks a target file without writing it: a symbolic link stays, and the
 // file it ends in is replaced or made. 0, or the exit status.
-int ziel_pruefen(const char* ziel, auftrag& t) {
+rueckgabewert ziel_pruefen(const char* ziel, auftrag& t) {
   t.ziel = plattform::ersetzbarer_pfad(ziel, t.ziel_platz);
   if (t.ziel == nullptr) {
     return gescheitert(t.aus_name, "Aufloesen", errno);
@@ -54,14 +54,14 @@ int ziel_pruefen(const char* ziel, auftrag& t) {
 
 }  // namespace
 
-int vorbereiten(const aufruf& a, const char* eingabe, const char* ziel,
-                auftrag& t) {
+rueckgabewert vorbereiten(const aufruf& a, const char* eingabe,
+                          const char* ziel, auftrag& t) {
   t.eingabe = eingabe;
   const zitiert ein_zitiert(eingabe != nullptr ? eingabe : "");
   const std::string_view ein_name =
       eingabe != nullptr ? ein_zitiert.text() : kanal_namen[0];
   griff strom = -1;
-  if (ziel == nullptr || std::string_view(ziel) == "-") {
+  if (ist_standardausgabe(ziel)) {
     strom = 1;
   } else if (!a.ersetzen) {
     strom = plattform::standardkanal(ziel);
@@ -106,7 +106,7 @@ int vorbereiten(const aufruf& a, const char* eingabe, const char* ziel,
 // is, else a temporary file beside the target with the target's owner and
 // permission bits, or for a new target those of a regular input. 0, or the
 // exit status.
-int ausgabe_oeffnen(auftrag& t) {
+rueckgabewert ausgabe_oeffnen(auftrag& t) {
   ausgabe& aus = t.aus;
   if (t.ziel == nullptr) {
     return 0;
@@ -143,7 +143,7 @@ int ausgabe_oeffnen(auftrag& t) {
 
 // Brings the temporary file onto the disk and puts it in the target's
 // place. 0, or the exit status (the temporary file is gone then).
-int ausgabe_abschliessen(auftrag& t) {
+rueckgabewert ausgabe_abschliessen(auftrag& t) {
   ausgabe& aus = t.aus;
   if (!aus.eigen) {
     return 0;
@@ -185,9 +185,5 @@ void ausgabe_verwerfen(ausgabe& aus) {
   aus.zwischen = false;
   aus.eigen = false;
 }
-
-// The blocks between reading and writing. The main thread reads and changes
-// block after block into a ring of fixed size; from a regular file a second
-// thread writes them out meanwhile, in their order, so that reading and the
 
 }  // namespace krypt

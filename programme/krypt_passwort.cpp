@@ -17,7 +17,7 @@ namespace {
 using meldung::zahl;
 
 // Reads the first line from `g`, without LF or CR LF. 0 or errno.
-int erste_zeile(griff g, passwort& p) {
+fehlernr erste_zeile(griff g, passwort& p) {
   std::array<char, 512> stueck{};
   bool zeilenende = false;
   while (!zeilenende && p.laenge <= p.bytes.size()) {
@@ -50,7 +50,7 @@ int erste_zeile(griff g, passwort& p) {
 
 // Asks at the terminal; with `zweimal` a second time, and both answers must
 // agree. 0, or the exit status.
-int passwort_fragen(passwort& p, bool zweimal) {
+rueckgabewert passwort_fragen(passwort& p, bool zweimal) {
   p.herkunft = "dem Terminal";
   switch (plattform::passwort_fragen("Passwort: ", p.bytes.data(),
                                      p.bytes.size(), p.laenge)) {
@@ -86,7 +86,7 @@ int passwort_fragen(passwort& p, bool zweimal) {
 
 }  // namespace
 
-int passwort_holen(const aufruf& a, passwort& p) {
+rueckgabewert passwort_holen(const aufruf& a, passwort& p) {
   if (a.passwort_quelle == quelle::datei) {
     p.herkunft = "--passwort-datei";
     const zitiert name(a.passwort_datei);
@@ -131,7 +131,5 @@ int passwort_holen(const aufruf& a, passwort& p) {
   }
   return 0;
 }
-
-// Where the result goes: a standard stream, a file that is not a regular
 
 }  // namespace krypt
