@@ -105,8 +105,9 @@ rueckgabewert passwort_holen(const aufruf& a, passwort& p) {
     zeile name;
     name.dazu("Deskriptor ");
     name.dazu(n.text());
-    const bool zu = a.passwort_fd < 3 &&
-                    !kanal_offen[static_cast<std::size_t>(a.passwort_fd)];
+    const bool zu = !a.passwort_fd_offen ||
+                    (a.passwort_fd < 3 &&
+                     !kanal_offen[static_cast<std::size_t>(a.passwort_fd)]);
     if (const int nr = zu ? EBADF : erste_zeile(a.passwort_fd, p)) {
       return gescheitert(name.text(), "Lesen", nr);
     }
