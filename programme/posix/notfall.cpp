@@ -103,8 +103,7 @@ griff zwischendatei_anlegen(const char* ziel) {
   return g;
 }
 
-// These three have twins in windows/notfall.cpp, kept apart: they change the
-// emergency state, which is this file's own, where the handler reads it.
+// Twins of windows/notfall.cpp's three: the state they change is this file's.
 fehlernr zwischendatei_schliessen(griff& g) {
   const signale_halten halten;
   const int fehler = schliessen(g);
