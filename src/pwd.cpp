@@ -45,24 +45,12 @@ constexpr std::array<std::int32_t, laenge_max + 1> liste_bauen() {
 constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
     liste_bauen();
 
-// A zero-filled block of working memory. malloc takes a small block from
-// the allocator's per-thread cache, which calloc passes by, and zeroing a few
-// hundred bytes costs less than the way round: the C-string form, called
-// once per line by the driver, keeps its ratio to the reference loop so
-// (docs/messungen.md). The empty statement between the two keeps the
-// compiler from making them one calloc again.
+// A zero-filled block of working memory.
 void* holen(std::size_t groesse) {
 #if defined(PWD_FEHLER_NAHT)
   return pwd_naht_holen(groesse);
 #else
-  void* p = std::malloc(groesse);
-  if (p != nullptr) {
-#if defined(__GNUC__)
-    __asm__ volatile("" : : "r"(p) : "memory");
-#endif
-    std::memset(p, 0, groesse);
-  }
-  return p;
+  return std::calloc(1, groesse);
 #endif
 }
 
@@ -269,6 +257,9 @@ std::int32_t pwd(const char* password, const char* text, char* out) {
     return static_cast<std::int32_t>(t);
   }
   const auto n = static_cast<std::size_t>(passwort_liste[l]);
+  // Three heap blocks, as the C-string form has always obtained them, for
+  // its -1 when one is refused (pwd_c.h); the binary forms promise no such
+  // failure and lay the key straight from the password, on the stack.
   const block umkehr(l + 1);
   if (umkehr.p == nullptr) {
     return -1;
