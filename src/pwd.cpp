@@ -84,39 +84,39 @@ constexpr std::uint64_t umgedreht(std::uint64_t w) {
   return (w << 32U) | (w >> 32U);
 }
 
-// The bytes of a smaller piece (two or four) in the opposite order.
-template <typename stueck>
-stueck umgedreht(stueck w) {
-  return static_cast<stueck>(umgedreht(std::uint64_t{w}) >>
-                             (64U - (8U * sizeof(stueck))));
+// The bytes of a smaller word (two or four bytes) in the opposite order.
+template <typename wort>
+wort umgedreht(wort w) {
+  return static_cast<wort>(umgedreht(std::uint64_t{w}) >>
+                           (64U - (8U * sizeof(wort))));
 }
 
-// A piece read from and written to memory that need not be aligned.
-template <typename stueck>
-stueck lies(const char* p) {
-  stueck w = 0;
+// A word read from and written to memory that need not be aligned.
+template <typename wort>
+wort lies(const char* p) {
+  wort w = 0;
   std::memcpy(&w, p, sizeof(w));
   return w;
 }
 
-template <typename stueck>
-void schreib(char* p, stueck w) {
+template <typename wort>
+void schreib(char* p, wort w) {
   std::memcpy(p, &w, sizeof(w));
 }
 
-// The n bytes (w to 2w - 1, w the size of a piece) at `von`, reversed, to
-// `nach`: two pieces that overlap, both read before either is written.
-template <typename stueck>
+// The n bytes (w to 2w - 1, w the size of a word) at `von`, reversed, to
+// `nach`: two words that overlap, both read before either is written.
+template <typename wort>
 void umgekehrt_paar(char* nach, const char* von, std::size_t n) {
-  const auto vorn = lies<stueck>(von);
-  const auto hinten = lies<stueck>(von + n - sizeof(stueck));
+  const auto vorn = lies<wort>(von);
+  const auto hinten = lies<wort>(von + n - sizeof(wort));
   schreib(nach, umgedreht(hinten));
-  schreib(nach + n - sizeof(stueck), umgedreht(vorn));
+  schreib(nach + n - sizeof(wort), umgedreht(vorn));
 }
 
 // String reversal: writes the n bytes of `von` to `nach` in reverse order,
 // eight at a time, the last eight overlapping the ones before; fewer than
-// eight in two overlapping pieces. The same as copying them and reversing
+// eight in two overlapping words. The same as copying them and reversing
 // them in place. `von` and `nach` do not overlap.
 void umgekehrt_kopieren(char* nach, const char* von, std::size_t n) {
   if (n >= 8) {
