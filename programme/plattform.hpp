@@ -50,10 +50,13 @@ bool binaer(std::initializer_list<griff> kanaele);
 // program must not write to it. Windows gives a file no such number.
 std::array<bool, 3> standardkanaele();
 
-// Which standard stream a path names, as /dev/stdin, /dev/stdout,
-// /dev/stderr, /dev/fd/N or /proc/self/fd/N do for N of 0 to 2: its
-// number, or -1 for any other path. Windows has no such names.
-griff standardkanal(const char* name);
+// Which descriptor of the process a path names, found by what it resolves
+// to and not by its text: its symbolic links are followed (/dev/stdout,
+// /dev/fd) until it names an entry N of the process's own folder of
+// descriptors (/proc/self/fd, /dev/fd, however spelt: "/dev//stdout",
+// "/dev/./fd/1"), whose link to the open file is not followed. N, which
+// need not be open, or -1 for any other path. Windows has no such names.
+griff deskriptor_von(const char* name);
 
 bool ist_terminal(griff g);
 
@@ -81,13 +84,15 @@ fehlernr zwischenname(const char* ziel, char (&platz)[pfad_max]);
 
 // --- Files, reading, writing, sync, rename (dateien.cpp) ------------------
 
-// What pwdkrypt needs to know of a file: its kind, size, permission bits and
-// identity (device and inode; volume and file index on Windows).
+// What pwdkrypt needs to know of a file: its kind, size, permission bits,
+// time of the last change and identity (device and inode; volume and file
+// index on Windows).
 struct dateiinfo {
   bool da = false;
   bool regulaer = false;
   bool verzeichnis = false;
   std::uint64_t groesse = 0;
+  std::int64_t zeit = 0;  // last modification, in ns since 1970
   unsigned rechte = 0;
   std::uint64_t geraet = 0;
   std::uint64_t knoten = 0;
@@ -173,13 +178,48 @@ fehlernr rechte_setzen(griff g, unsigned rechte);
 // errno; Windows writes the move through already.
 fehlernr eintrag_sichern(const char* pfad);
 
+// Whether the caller owns the file of `info`. Always true on Windows, which
+// gives a file no owner here.
+bool eigene_datei(const dateiinfo& info);
+
+// Whether the caller may create a file in the folder that holds `pfad`:
+// write and search permission there, for the effective user, on a file
+// system that may be written. 0 or errno (EACCES, EROFS, ...); Windows
+// decides only when the file is created.
+int ordner_beschreibbar(const char* pfad);
+
+// Whether a rename may put another file in place of the existing file
+// `ziel` at `pfad`: in a folder with the sticky bit only the owner of the
+// file or of the folder, or root, may. 0 or EPERM; Windows has no such bit.
+int ersetzen_erlaubt(const char* pfad, const dateiinfo& ziel);
+
+// Takes an advisory lock on the whole file open as `g`, without waiting;
+// a second process that asks for it meanwhile is refused. Closing `g`
+// releases it. 0, EWOULDBLOCK while another process holds one, or 0 where
+// the file system keeps no locks. Windows locks a byte far beyond any end
+// of the file, so that readers are not held up.
+int sperren(griff g);
+
+// Called for each extended attribute that could not be copied: its name
+// (null when the list itself could not be read) and why.
+using verlust = void (*)(void* ziel, const char* name, int nr);
+
+// Copies the extended attributes of the file `von`, and with them its ACLs,
+// to the open file `nach`, reporting each that is lost. A file system
+// without them has none to copy. Windows copies none: a new file there
+// takes the ACL its folder hands down.
+void attribute_kopieren(const char* von, griff nach, verlust melden,
+                        void* ziel);
+
 // --- Signals, the emergency state, the password prompt (notfall.cpp) ------
 // What a signal handler must undo before the process ends is a temporary
 // file to remove and a terminal whose echo was turned off. That state is
 // the implementation's own and changes only with the signals held back.
 
-// Catches the signals that end a run from outside: SIGINT, SIGTERM, SIGHUP
-// and SIGQUIT (Ctrl+C and Ctrl+Break on Windows). A signal that the caller
+// Catches the signals that end a run from outside: every one whose default
+// action ends the process (SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, the
+// real-time ones, ...) but SIGPIPE, SIGXFSZ and the faults of the program
+// itself (Ctrl+C and Ctrl+Break on Windows). A signal that the caller
 // ignores stays ignored.
 void signale_abfangen();
 
@@ -214,8 +254,10 @@ enum class frage { gelesen, kein_terminal, fehler };
 
 // Shows `aufforderung` on the terminal (/dev/tty; the console on Windows) and
 // reads one line with the echo turned off, restoring the terminal's settings
-// afterwards and on a signal. Keeps at most `platz` bytes of the line in
-// `puffer`; `laenge` gets the length of the whole line, without its end.
+// afterwards and on a signal. A stop (SIGTSTP) hands the terminal back as it
+// was; after any stop the echo is off again before the next key is read.
+// Keeps at most `platz` bytes of the line in `puffer`; `laenge` gets the
+// length of the whole line, without its end.
 frage passwort_fragen(const char* aufforderung, char* puffer, std::size_t platz,
                       std::size_t& laenge);
 

@@ -20,11 +20,11 @@
 namespace {
 
 using pwd_innen::block_laenge;
-using pwd_innen::breite;
 using pwd_innen::gruppe_laenge;
 using pwd_innen::laenge_max;
 using pwd_innen::muster_laenge;
 using pwd_innen::platz_laenge;
+using pwd_innen::vektor_max;
 
 // Split point of every password length L: the first n bytes form the head
 // part, the other L - n the tail part. For L >= 3 the rule puts n strictly
@@ -162,7 +162,7 @@ void schluessel(const char* kopf, std::size_t n, const char* schwanz,
 // How far the pattern must reach for t bytes from pattern position `start`.
 std::size_t reichweite(std::size_t l, std::size_t start, std::size_t t) {
   const std::size_t ganz =
-      l < breite ? muster_laenge : l + gruppe_laenge + block_laenge;
+      l < vektor_max ? muster_laenge : l + gruppe_laenge + block_laenge;
   if (t >= ganz) {
     return ganz;
   }

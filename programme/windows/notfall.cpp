@@ -112,11 +112,25 @@ void zwischendatei_entfernen(griff& g) {
 
 fehlernr zwischendatei_umbenennen(const char* ziel) {
   const signale_halten halten;
+  // A read-only target (replaced with -f) takes no move over it: the mark
+  // is lifted for the move and set on the new file.
+  const DWORD merkmale = GetFileAttributesA(ziel);
+  const bool nur_lesbar = merkmale != INVALID_FILE_ATTRIBUTES &&
+                          (merkmale & FILE_ATTRIBUTE_READONLY) != 0;
+  if (nur_lesbar) {
+    SetFileAttributesA(ziel,
+                       merkmale & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  }
   const int fehler =
       MoveFileExA(notfall.zwischen, ziel,
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
           ? 0
           : win_errno();
+  if (nur_lesbar) {
+    SetFileAttributesA(
+        ziel, fehler == 0 ? GetFileAttributesA(ziel) | FILE_ATTRIBUTE_READONLY
+                          : merkmale);
+  }
   if (fehler == 0) {
     notfall.mit_zwischen = 0;
   }
