@@ -980,7 +980,6 @@ FAELLE = [
     # A descriptor closed at the start is the one the input file takes.
     Fall("passwort_fd_zu_wird_eingabe", args=[b"--passwort-fd", b"3", b"a.bin"],
          env=pw(TULPE), dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_FD,
-         nicht_unter={"qemu": "der Emulator haelt selbst Deskriptoren offen"},
          **gescheitert(b"Deskriptor 3: Lesen gescheitert: Datei nicht geoeffnet")),
     Fall("passwort_fd_keine_zahl", args=[b"--passwort-fd=drei", b"a.bin"],
          dateien={"a.bin": ALLE},
