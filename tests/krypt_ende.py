@@ -798,6 +798,7 @@ FAELLE = [
          **gescheitert(b"'': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
 
     Fall("name_zu_lang", args=[b"n" * 300], env=pw(TULPE),
+         nur_posix="Wine meldet fuer einen Namen von 300 Zeichen, er sei nicht gefunden",
          **gescheitert(b"'" + b"n" * 300 + b"': Oeffnen gescheitert: Dateiname zu lang")),
     # A name is shown up to 1024 bytes, then cut with its mark.
     Fall("name_gekuerzt", args=[LANGER_PFAD], env=pw(TULPE),
