@@ -5,8 +5,13 @@
 # on x86 targets the AVX2 kernels, the only file built for AVX2, and for
 # WebAssembly the SIMD128 transform, the only file built for SIMD128. src/
 # is a private include folder: the internal headers stay inside the target.
+#
+# Each vector kernel has a switch of its own, ON where its target can run
+# it: OFF leaves it out, and the chooser keeps the portable kernels (the
+# presets ohne-NAME build the unit tests so). x86 takes the AVX2 kernels
+# where the processor has AVX2, as the chooser asks at load time.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86|X86)$")
-  set(PWD_AVX2 ON)
+  option(PWD_AVX2 "Die AVX2-Kerne fuer x86" ON)
 else()
   set(PWD_AVX2 OFF)
 endif()
@@ -40,26 +45,24 @@ function(pwd_kern ziel)
                                                            -O2)
   endif()
   if(PWD_SIMD128)
-    target_sources(${ziel} PRIVATE ${quelle}/umsetzen_simd128.cpp)
-    set_source_files_properties(
-      ${quelle}/umsetzen_simd128.cpp TARGET_DIRECTORY ${ziel}
-      PROPERTIES COMPILE_OPTIONS -msimd128)
-    set_source_files_properties(
-      ${quelle}/wahl.cpp TARGET_DIRECTORY ${ziel}
-      PROPERTIES COMPILE_DEFINITIONS PWD_MIT_SIMD128)
+    pwd_vektorkern(${ziel} umsetzen_simd128.cpp -msimd128 PWD_MIT_SIMD128)
   endif()
   if(PWD_AVX2)
-    target_sources(${ziel} PRIVATE ${quelle}/umsetzen_avx2.cpp)
     if(MSVC)
-      set(schalter /arch:AVX2)
+      pwd_vektorkern(${ziel} umsetzen_avx2.cpp /arch:AVX2 PWD_MIT_AVX2)
     else()
-      set(schalter -mavx2)
+      pwd_vektorkern(${ziel} umsetzen_avx2.cpp -mavx2 PWD_MIT_AVX2)
     endif()
-    set_source_files_properties(
-      ${quelle}/umsetzen_avx2.cpp TARGET_DIRECTORY ${ziel}
-      PROPERTIES COMPILE_OPTIONS ${schalter})
-    set_source_files_properties(
-      ${quelle}/wahl.cpp TARGET_DIRECTORY ${ziel}
-      PROPERTIES COMPILE_DEFINITIONS PWD_MIT_AVX2)
   endif()
+endfunction()
+
+# A vector kernel in `ziel`: its file in src/, the only one compiled with
+# its compiler switch, and the definition that tells the chooser (wahl.cpp)
+# that it is there. The definitions of the target add up, one per kernel.
+function(pwd_vektorkern ziel datei schalter definition)
+  set(pfad ${PROJECT_SOURCE_DIR}/src/${datei})
+  target_sources(${ziel} PRIVATE ${pfad})
+  set_source_files_properties(${pfad} TARGET_DIRECTORY ${ziel}
+                              PROPERTIES COMPILE_OPTIONS ${schalter})
+  target_compile_definitions(${ziel} PRIVATE ${definition})
 endfunction()

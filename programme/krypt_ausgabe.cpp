@@ -17,6 +17,17 @@ namespace {
 using meldung::grund;
 using meldung::zahl;
 
+// Notes an extended attribute that could not be copied, for the message
+// after the commit.
+void attribut_verloren(void* ziel, const char* name, int nr) {
+  zeile& z = *static_cast<zeile*>(ziel);
+  z.dazu(z.laenge > 0 ? ", " : "");
+  z.dazu(name != nullptr ? meldung::gezeigt_bis<255>(name).text() : "alle");
+  z.dazu(" (");
+  z.dazu(grund(nr));
+  z.dazu(")");
+}
+
 // Records the names of a job's input and output for its messages.
 void namen_setzen(auftrag& t, std::string_view ein, std::string_view aus) {
   t.namen.dazu(ein);
@@ -27,9 +38,33 @@ void namen_setzen(auftrag& t, std::string_view ein, std::string_view aus) {
   t.aus_name = {t.namen.platz.data() + n, t.namen.laenge - n};
 }
 
+// Whether the input is still the file that eingabe_sperren found, of the
+// same size and time: 0, or the exit status.
+int unveraendert(const auftrag& t) {
+  const plattform::dateiinfo jetzt = plattform::info_von(t.ein);
+  const plattform::dateiinfo pfad = plattform::info_pfad(t.ziel);
+  std::string_view was;
+  if (!pfad.da || (pfad.kennung && t.ein_info.kennung &&
+                   !plattform::dieselbe(pfad, t.ein_info))) {
+    was = "eine andere Datei unter dem Namen";
+  } else if (jetzt.groesse != t.ein_info.groesse) {
+    was = "Groesse";
+  } else if (jetzt.zeit != t.ein_info.zeit) {
+    was = "Aenderungszeit";
+  }
+  if (was.empty()) {
+    return 0;
+  }
+  melde({t.ein_name, ": die Datei hat sich waehrend des Laufs geaendert (", was,
+         "); sie bleibt, wie sie jetzt ist"});
+  return 1;
+}
+
 // Checks a target file without writing it: a symbolic link stays, and the
-// file it ends in is replaced or made. 0, or the exit status.
-int ziel_pruefen(const char* ziel, auftrag& t) {
+// file it ends in is replaced or made, which its folder must allow. With
+// `erzwingen` the caller's own file need not be writable. 0, or the exit
+// status.
+int ziel_pruefen(const char* ziel, bool erzwingen, auftrag& t) {
   t.ziel = plattform::ersetzbarer_pfad(ziel, t.ziel_platz);
   if (t.ziel == nullptr) {
     return gescheitert(t.aus_name, "Aufloesen", errno);
@@ -42,12 +77,23 @@ int ziel_pruefen(const char* ziel, auftrag& t) {
     nr = EISDIR;
   } else if (t.ziel_info.regulaer) {
     was = "Oeffnen zum Schreiben";
-    nr = plattform::schreibbar(t.ziel);
+    if (!erzwingen || !plattform::eigene_datei(t.ziel_info)) {
+      nr = plattform::schreibbar(t.ziel);
+    }
   } else if (!t.ziel_info.da && errno != ENOENT && errno != ENOTDIR) {
     nr = errno;
   } else if (!t.ziel_info.da) {
     was = "Anlegen";
     nr = plattform::ordner_da(t.ziel);
+  }
+  // A temporary file is made in the folder and renamed over the target.
+  if (nr == 0 && (t.ziel_info.regulaer || !t.ziel_info.da)) {
+    was = "Anlegen der Zwischendatei";
+    nr = plattform::ordner_beschreibbar(t.ziel);
+    if (nr == 0) {
+      was = "Ersetzen";
+      nr = plattform::ersetzen_erlaubt(t.ziel, t.ziel_info);
+    }
   }
   return nr == 0 ? 0 : gescheitert(t.aus_name, was, nr);
 }
@@ -64,12 +110,15 @@ int vorbereiten(const aufruf& a, const char* eingabe, const char* ziel,
   if (ziel == nullptr || std::string_view(ziel) == "-") {
     strom = 1;
   } else if (!a.ersetzen) {
-    strom = plattform::standardkanal(ziel);
+    strom = plattform::deskriptor_von(ziel);
   }
   const zitiert ziel_zitiert(ziel != nullptr ? ziel : "");
   namen_setzen(t, ein_name,
-               strom != -1 ? kanal_namen[static_cast<std::size_t>(strom)]
-                           : ziel_zitiert.text());
+               strom != -1 ? kanalname(strom).text() : ziel_zitiert.text());
+  // Before the input is opened, which could take the number of one closed.
+  if (strom != -1 && !kanal_da(strom)) {
+    return gescheitert(t.aus_name, "Schreiben", EBADF);
+  }
   if (eingabe == nullptr) {
     if (!kanal_offen[0]) {
       return gescheitert(t.ein_name, "Lesen", EBADF);
@@ -89,12 +138,11 @@ int vorbereiten(const aufruf& a, const char* eingabe, const char* ziel,
            "trotzdem, die anderen Namen behalten dann den alten Inhalt"});
     status = 1;
   } else if (strom != -1) {
+    // Written as the stream it is: in order with what else goes there, in
+    // its own mode (appending, say), and never closed here.
     t.aus.g = strom;
-    if (!kanal_offen[static_cast<std::size_t>(strom)]) {
-      status = gescheitert(t.aus_name, "Schreiben", EBADF);
-    }
   } else {
-    status = ziel_pruefen(ziel, t);
+    status = ziel_pruefen(ziel, a.ersetzen && a.erzwingen, t);
   }
   if (status != 0 && eingabe != nullptr) {
     (void)plattform::schliessen(t.ein);
@@ -102,10 +150,35 @@ int vorbereiten(const aufruf& a, const char* eingabe, const char* ziel,
   return status;
 }
 
+int eingabe_sperren(auftrag& t) {
+  int status = 0;
+  if (plattform::sperren(t.ein) != 0) {
+    melde({t.ein_name,
+           ": die Datei ist von einem anderen Prozess gesperrt; sie bleibt "
+           "unveraendert"});
+    status = 1;
+  } else {
+    t.ein_info = plattform::info_von(t.ein);
+    t.gesperrt = true;
+    status = unveraendert(t);
+  }
+  if (status != 0) {
+    eingabe_schliessen(t);
+  }
+  return status;
+}
+
+void eingabe_schliessen(auftrag& t) {
+  if (t.eingabe != nullptr && t.ein != -1) {
+    (void)plattform::schliessen(t.ein);
+  }
+  t.ein = -1;
+}
+
 // Opens the output of a prepared job: a file that is no regular one as it
-// is, else a temporary file beside the target with the target's owner and
-// permission bits, or for a new target those of a regular input. 0, or the
-// exit status.
+// is, else a temporary file beside the target with the target's owner,
+// extended attributes and permission bits, or for a new target those of a
+// regular input. 0, or the exit status.
 int ausgabe_oeffnen(auftrag& t) {
   ausgabe& aus = t.aus;
   if (t.ziel == nullptr) {
@@ -128,10 +201,11 @@ int ausgabe_oeffnen(auftrag& t) {
   unsigned rechte = plattform::neue_rechte();
   if (t.ziel_info.da) {
     rechte = t.ziel_info.rechte;
-    if (const int nr = plattform::besitzer_setzen(aus.g, t.ziel_info)) {
-      melde({t.aus_name, ": Besitzer und Gruppe bleiben nicht erhalten: ",
-             grund(nr), "; die Datei gehoert nun dem Aufrufer"});
-    }
+    // What is lost is told once the file is in place. The attributes come
+    // before the rights: a read-only file takes none.
+    t.besitzer_nr = plattform::besitzer_setzen(aus.g, t.ziel_info);
+    plattform::attribute_kopieren(t.ziel, aus.g, attribut_verloren,
+                                  &t.verloren);
   } else if (t.ein_info.regulaer) {
     rechte = plattform::neue_rechte(t.ein_info.rechte & 0777U);
   }
@@ -145,6 +219,9 @@ int ausgabe_oeffnen(auftrag& t) {
 // place. 0, or the exit status (the temporary file is gone then).
 int ausgabe_abschliessen(auftrag& t) {
   ausgabe& aus = t.aus;
+  if (!aus.zwischen) {
+    eingabe_schliessen(t);
+  }
   if (!aus.eigen) {
     return 0;
   }
@@ -159,19 +236,36 @@ int ausgabe_abschliessen(auftrag& t) {
     was = "Schliessen";
     nr = plattform::zwischendatei_schliessen(aus.g);
   }
-  if (nr == 0) {
+  const int anders = nr == 0 && t.gesperrt ? unveraendert(t) : 0;
+  // Closed before the rename: Windows replaces no file that is still open.
+  eingabe_schliessen(t);
+  if (nr == 0 && anders == 0) {
     was = "Ersetzen";
     nr = plattform::zwischendatei_umbenennen(t.ziel);
   }
   aus.eigen = false;
   aus.zwischen = false;
-  if (nr != 0) {
+  if (nr != 0 || anders != 0) {
     plattform::zwischendatei_entfernen(aus.g);
-    return gescheitert(t.aus_name, was, nr);
+    return anders != 0 ? anders : gescheitert(t.aus_name, was, nr);
   }
+  if (t.besitzer_nr != 0) {
+    melde({t.aus_name, ": Besitzer und Gruppe bleiben nicht erhalten: ",
+           grund(t.besitzer_nr), "; die Datei gehoert nun dem Aufrufer"});
+  }
+  if (t.verloren.laenge > 0) {
+    melde({t.aus_name, ": erweiterte Attribute bleiben nicht erhalten: ",
+           t.verloren.text()});
+  }
+  // The file is in place already: the message says so, as a failure
+  // otherwise means that the target is as it was.
   nr = plattform::eintrag_sichern(t.ziel);
-  return nr == 0 ? 0
-                 : gescheitert(t.aus_name, "Sichern des Verzeichnisses", nr);
+  if (nr == 0) {
+    return 0;
+  }
+  melde({t.aus_name, ": Sichern des Verzeichnisses gescheitert: ", grund(nr),
+         "; die Datei steht schon an ihrem Platz"});
+  return 1;
 }
 
 // Leaves no trace of a failed run: the temporary file goes, a file opened

@@ -16,6 +16,20 @@ using meldung::zahl;
 fortschritt anzeige;
 std::array<bool, 3> kanal_offen{true, true, true};
 
+bool kanal_da(griff k) {
+  return k < 3 ? kanal_offen[static_cast<std::size_t>(k)]
+               : plattform::info_von(k).da;
+}
+
+kanalname::kanalname(griff k) {
+  if (k >= 0 && k < 3) {
+    z.dazu(kanal_namen[static_cast<std::size_t>(k)]);
+  } else {
+    z.dazu("Deskriptor ");
+    z.dazu(zahl(static_cast<unsigned long long>(k)).text());
+  }
+}
+
 void fortschritt::starten(std::uint64_t bytes) {
   an = true;
   gesamt = bytes;
@@ -96,7 +110,7 @@ void melde(std::initializer_list<std::string_view> teile) {
 }
 
 zitiert::zitiert(std::string_view name) {
-  const meldung::gezeigt_bis<1024> n(name);
+  const meldung::gezeigt_bis<1024, true> n(name);
   z.dazu("'");
   z.dazu(n.text());
   z.dazu("'");
@@ -107,8 +121,10 @@ int gescheitert(std::string_view name, std::string_view was, int nr) {
   return 1;
 }
 
+const befehlszeile::stimme aufrufstimme{"pwdkrypt", zeile_melden, nullptr};
+
 int falscher_aufruf(std::initializer_list<std::string_view> teile) {
-  (void)befehlszeile::falsch({"pwdkrypt", zeile_melden, nullptr}, teile);
+  (void)befehlszeile::falsch(aufrufstimme, teile);
   return 2;
 }
 

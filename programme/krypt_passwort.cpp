@@ -86,6 +86,39 @@ int passwort_fragen(passwort& p, bool zweimal) {
 
 }  // namespace
 
+befehl quelle_pruefen(const aufruf& a) {
+  // With -i the data come from the files alone.
+  const char* eingabe = a.dateien.empty() ? nullptr : a.dateien[0];
+  if (a.ersetzen || a.passwort_quelle == quelle::keine ||
+      (eingabe == nullptr && !kanal_offen[0]) ||
+      (a.passwort_quelle == quelle::deskriptor && !kanal_da(a.passwort_fd))) {
+    return befehl::lauf;
+  }
+  const plattform::dateiinfo ein = eingabe != nullptr
+                                       ? plattform::info_pfad(eingabe)
+                                       : plattform::info_von(0);
+  const plattform::dateiinfo pw = a.passwort_quelle == quelle::datei
+                                      ? plattform::info_pfad(a.passwort_datei)
+                                      : plattform::info_von(a.passwort_fd);
+  if (!plattform::dieselbe(ein, pw)) {
+    return befehl::lauf;
+  }
+  const zitiert ein_name(eingabe != nullptr ? eingabe : "");
+  const std::string_view daten =
+      eingabe != nullptr ? "die Eingabedatei " : "die Standardeingabe";
+  const std::string_view datei = eingabe != nullptr ? ein_name.text() : "";
+  if (a.passwort_quelle == quelle::datei) {
+    falscher_aufruf({"--passwort-datei ", zitiert(a.passwort_datei).text(),
+                     " ist dieselbe Quelle wie ", daten, datei});
+  } else {
+    falscher_aufruf(
+        {"--passwort-fd ",
+         zahl(static_cast<unsigned long long>(a.passwort_fd)).text(),
+         " ist dieselbe Quelle wie ", daten, datei});
+  }
+  return befehl::falsch;
+}
+
 int passwort_holen(const aufruf& a, passwort& p) {
   if (a.passwort_quelle == quelle::datei) {
     p.herkunft = "--passwort-datei";

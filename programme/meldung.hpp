@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <string_view>
 
 namespace meldung {
@@ -130,21 +132,40 @@ struct grund : text_bis<256> {
 
 // An argument as it may be shown in a diagnostic: printable ASCII as it is,
 // any other byte as \xHH, cut after `zeigbar` bytes, so that no control
-// sequence of the argument reaches the terminal.
-template <std::size_t zeigbar>
+// sequence of the argument reaches the terminal. With `zeichensatz`, a
+// character of the locale's encoding (LC_CTYPE) that is printable there
+// stays as it is too, when it lies whole within those bytes; only invalid,
+// cut or control bytes are escaped.
+template <std::size_t zeigbar, bool zeichensatz = false>
 struct gezeigt_bis {
   explicit gezeigt_bis(std::string_view arg) {
     constexpr std::string_view hex = "0123456789abcdef";
-    for (std::size_t i = 0; i < arg.size() && i < zeigbar; ++i) {
+    const std::size_t n = arg.size() < zeigbar ? arg.size() : zeigbar;
+    for (std::size_t i = 0; i < n;) {
       const auto c = static_cast<unsigned char>(arg[i]);
       if (c >= 0x20 && c < 0x7F && c != '\\') {
         platz[laenge++] = static_cast<char>(c);
-      } else {
-        platz[laenge++] = '\\';
-        platz[laenge++] = 'x';
-        platz[laenge++] = hex[c >> 4U];
-        platz[laenge++] = hex[c & 0xFU];
+        ++i;
+        continue;
       }
+      if constexpr (zeichensatz) {
+        wchar_t w = 0;
+        std::mbstate_t zustand{};
+        const std::size_t k =
+            c < 0x80 ? 0 : std::mbrtowc(&w, arg.data() + i, n - i, &zustand);
+        if (k >= 1 && k <= n - i &&
+            std::iswprint(static_cast<std::wint_t>(w)) != 0) {
+          std::memcpy(platz.data() + laenge, arg.data() + i, k);
+          laenge += k;
+          i += k;
+          continue;
+        }
+      }
+      platz[laenge++] = '\\';
+      platz[laenge++] = 'x';
+      platz[laenge++] = hex[c >> 4U];
+      platz[laenge++] = hex[c & 0xFU];
+      ++i;
     }
     if (arg.size() > zeigbar) {
       for (const char c : std::string_view("...")) {

@@ -44,10 +44,13 @@ bool binaer(std::initializer_list<griff> kanaele);
 // program must not write to it. Windows gives a file no such number.
 std::array<bool, 3> standardkanaele();
 
-// Which standard stream a path names, as /dev/stdin, /dev/stdout,
-// /dev/stderr, /dev/fd/N or /proc/self/fd/N do for N of 0 to 2: its
-// number, or -1 for any other path. Windows has no such names.
-griff standardkanal(const char* name);
+// Which descriptor of the process a path names, found by what it resolves
+// to and not by its text: its symbolic links are followed (/dev/stdout,
+// /dev/fd) until it names an entry N of the process's own folder of
+// descriptors (/proc/self/fd, /dev/fd, however spelt: "/dev//stdout",
+// "/dev/./fd/1"), whose link to the open file is not followed. N, which
+// need not be open, or -1 for any other path. Windows has no such names.
+griff deskriptor_von(const char* name);
 
 bool ist_terminal(griff g);
 
@@ -56,13 +59,15 @@ const char* umgebung(const char* name);
 
 // --- Files, reading, writing, sync, rename (dateien.cpp) ------------------
 
-// What pwdkrypt needs to know of a file: its kind, size, permission bits and
-// identity (device and inode; volume and file index on Windows).
+// What pwdkrypt needs to know of a file: its kind, size, permission bits,
+// time of the last change and identity (device and inode; volume and file
+// index on Windows).
 struct dateiinfo {
   bool da = false;
   bool regulaer = false;
   bool verzeichnis = false;
   std::uint64_t groesse = 0;
+  std::int64_t zeit = 0;  // last modification, in ns since 1970
   unsigned rechte = 0;
   std::uint64_t geraet = 0;
   std::uint64_t knoten = 0;
@@ -144,6 +149,39 @@ int rechte_setzen(griff g, unsigned rechte);
 // Brings the directory entry of `pfad` (just renamed) onto the disk. 0 or
 // errno; Windows writes the move through already.
 int eintrag_sichern(const char* pfad);
+
+// Whether the caller owns the file of `info`. Always true on Windows, which
+// gives a file no owner here.
+bool eigene_datei(const dateiinfo& info);
+
+// Whether the caller may create a file in the folder that holds `pfad`:
+// write and search permission there, for the effective user, on a file
+// system that may be written. 0 or errno (EACCES, EROFS, ...); Windows
+// decides only when the file is created.
+int ordner_beschreibbar(const char* pfad);
+
+// Whether a rename may put another file in place of the existing file
+// `ziel` at `pfad`: in a folder with the sticky bit only the owner of the
+// file or of the folder, or root, may. 0 or EPERM; Windows has no such bit.
+int ersetzen_erlaubt(const char* pfad, const dateiinfo& ziel);
+
+// Takes an advisory lock on the whole file open as `g`, without waiting;
+// a second process that asks for it meanwhile is refused. Closing `g`
+// releases it. 0, EWOULDBLOCK while another process holds one, or 0 where
+// the file system keeps no locks. Windows locks a byte far beyond any end
+// of the file, so that readers are not held up.
+int sperren(griff g);
+
+// Called for each extended attribute that could not be copied: its name
+// (null when the list itself could not be read) and why.
+using verlust = void (*)(void* ziel, const char* name, int nr);
+
+// Copies the extended attributes of the file `von`, and with them its ACLs,
+// to the open file `nach`, reporting each that is lost. A file system
+// without them has none to copy. Windows copies none: a new file there
+// takes the ACL its folder hands down.
+void attribute_kopieren(const char* von, griff nach, verlust melden,
+                        void* ziel);
 
 // --- Signals, the emergency state, the password prompt (notfall.cpp) ------
 // What a signal handler must undo before the process ends is a temporary

@@ -64,14 +64,13 @@ static_assert(sizeof(quelle_vorgabe) == puffer_groesse);
 constexpr const char* passwort_vorgabe = "tulpen";
 constexpr const char* demotext = "Hallo Welt!";
 
+// The help, one literal for each line it shows.
+// clang-format off
 constexpr std::string_view hilfetext =
     "Aufruf: pwdtest [OPTION]...\n"
-    "Schreibt die Testdatei pwdtest.txt in das aktuelle Verzeichnis: je "
-    "Zeile\n"
-    "den Beispieltext, verschluesselt mit dem 1, 2, 3, ... Bytes langen "
-    "Anfang\n"
-    "der Passwortquelle. Danach ver- und entschluesselt es \"Hallo Welt!\" "
-    "mit\n"
+    "Schreibt die Testdatei pwdtest.txt in das aktuelle Verzeichnis: je Zeile\n"
+    "den Beispieltext, verschluesselt mit dem 1, 2, 3, ... Bytes langen Anfang\n"
+    "der Passwortquelle. Danach ver- und entschluesselt es \"Hallo Welt!\" mit\n"
     "dem Vorfuehrpasswort und zeigt das Ergebnis.\n"
     "\n"
     "  --passwort=TEXT, --passwort TEXT\n"
@@ -83,11 +82,11 @@ constexpr std::string_view hilfetext =
     "  --version          die Version zeigen und beenden\n"
     "\n"
     "Ohne Option gelten die Umgebungsvariablen PWDTEST_PASSWORT und\n"
-    "PWDTEST_QUELLE, ohne diese die Vorgaben. Jeder Wert ist hoechstens 255 "
-    "Bytes\n"
+    "PWDTEST_QUELLE, ohne diese die Vorgaben. Jeder Wert ist hoechstens 255 Bytes\n"
     "lang und darf leer sein. Das Argument nach --passwort oder --quelle ist\n"
     "immer deren Wert, auch wenn es mit - beginnt. Wird eine Option mehrfach\n"
-    "angegeben, gilt die letzte. Nach -- ist kein Argument mehr erlaubt.\n"
+    "angegeben, gilt die letzte. Nach -- ist kein Argument mehr erlaubt. Eine\n"
+    "Option darf abgekuerzt werden, solange sie eindeutig bleibt (--pass=TEXT).\n"
     "\n"
     "Rueckgabewert: 0 bei Erfolg, 1 wenn pwdtest.txt, die Ausgabe oder die\n"
     "Verschluesselung scheitert (auch an einer Grenze der Dateigroesse wie\n"
@@ -96,6 +95,7 @@ constexpr std::string_view hilfetext =
     "\n"
     "Die Verschluesselung verbirgt Text nur vor einem fluechtigen Blick und\n"
     "schuetzt nichts gegen jemanden, der es darauf anlegt.\n";
+// clang-format on
 
 // The line end of the transcript and of pwdtest.txt, on every platform.
 constexpr std::string_view crlf = "\r\n";
@@ -192,9 +192,12 @@ struct einstellung {
   bool gesetzt;  // given on the command line
 };
 
+// The driver's settings: the demo password and the password source.
+using einstellungen = std::array<einstellung*, 2>;
+
 // What reading the command line needs: the settings and the streams.
 struct lesestand {
-  std::initializer_list<einstellung*> alle;
+  const einstellungen& alle;
   kanaele k;
 };
 
@@ -203,36 +206,32 @@ befehl falscher_aufruf(kanaele& k,
   return befehlszeile::falsch({"pwdtest", zeile_melden, &k}, teile);
 }
 
-// Takes argument i as the option of one of the settings, "--name=WERT" or
-// "--name WERT"; for the second form i moves on to the value. No other
-// argument is allowed.
-befehl argument_nehmen(void* ziel, int argc, char** argv, int& i,
-                       befehlszeile::art art) {
+// Takes argument i as the option of one of the settings, with its value.
+// No other argument is allowed.
+befehl argument_nehmen(void* ziel, int /*argc*/, char** argv, int& i,
+                       const befehlszeile::argument& a) {
   lesestand& l = *static_cast<lesestand*>(ziel);
   const std::string_view arg = argv[i];
-  if (art != befehlszeile::art::option) {
+  if (a.a == befehlszeile::art::kurz) {
+    return falscher_aufruf(l.k,
+                           {"unbekannte Option '", gezeigt(arg).text(), "'"});
+  }
+  if (a.a != befehlszeile::art::lang) {
     return falscher_aufruf(
         l.k, {"unerwartetes Argument '", gezeigt(arg).text(), "'"});
   }
-  for (einstellung* e : l.alle) {
-    const char* wert = nullptr;
-    if (befehlszeile::mit_wert(e->option, argc, argv, i, wert)) {
-      if (wert == nullptr) {
-        return falscher_aufruf(l.k,
-                               {"Option ", e->option, " braucht einen Wert"});
-      }
-      e->wert = wert;
-      e->gesetzt = true;
-      return befehl::lauf;
-    }
+  einstellung* e = l.alle.at(a.lang);
+  if (a.wert == nullptr) {
+    return falscher_aufruf(l.k, {"Option ", e->option, " braucht einen Wert"});
   }
-  return falscher_aufruf(l.k,
-                         {"unbekannte Option '", gezeigt(arg).text(), "'"});
+  e->wert = a.wert;
+  e->gesetzt = true;
+  return befehl::lauf;
 }
 
 // Every setting without an option takes its environment value, if any; no
 // value may be longer than a text buffer holds.
-befehl werte_pruefen(std::initializer_list<einstellung*> alle, kanaele& k) {
+befehl werte_pruefen(const einstellungen& alle, kanaele& k) {
   for (einstellung* e : alle) {
     std::string_view herkunft = e->option;
     if (!e->gesetzt) {
@@ -252,11 +251,16 @@ befehl werte_pruefen(std::initializer_list<einstellung*> alle, kanaele& k) {
 
 // Reads the command line into the settings, in order: the first help,
 // version or bad argument decides.
-befehl argumente_lesen(int argc, char** argv,
-                       std::initializer_list<einstellung*> alle, kanal& konsole,
-                       kanal& fehler) {
+befehl argumente_lesen(int argc, char** argv, const einstellungen& alle,
+                       kanal& konsole, kanal& fehler) {
   lesestand l{alle, {konsole, fehler}};
-  const befehl b = befehlszeile::durchgehen(argc, argv, argument_nehmen, &l);
+  std::array<befehlszeile::lang, std::tuple_size_v<einstellungen>> lange{};
+  for (std::size_t k = 0; k < alle.size(); ++k) {
+    lange.at(k) = {alle.at(k)->option, true};
+  }
+  const befehlszeile::stimme s{"pwdtest", zeile_melden, &l.k};
+  const befehl b =
+      befehlszeile::durchgehen(argc, argv, lange, s, argument_nehmen, &l);
   return b == befehl::lauf ? werte_pruefen(alle, l.k) : b;
 }
 
@@ -363,7 +367,8 @@ int lauf(int argc, char** argv, kanal& konsole, kanal& fehler) {
   einstellung passwort{"--passwort", "PWDTEST_PASSWORT", passwort_vorgabe,
                        false};
   einstellung quelle{"--quelle", "PWDTEST_QUELLE", quelle_vorgabe, false};
-  switch (argumente_lesen(argc, argv, {&passwort, &quelle}, konsole, fehler)) {
+  const einstellungen alle{&passwort, &quelle};
+  switch (argumente_lesen(argc, argv, alle, konsole, fehler)) {
     case befehl::falsch:
       return 2;
     case befehl::hilfe:

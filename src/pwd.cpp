@@ -53,15 +53,14 @@ void freigeben(void* block) {
 namespace {
 
 using pwd_innen::block_laenge;
-using pwd_innen::breite;
+using pwd_innen::freigeben;
 using pwd_innen::gruppe_laenge;
+using pwd_innen::holen;
 using pwd_innen::laenge_max;
 using pwd_innen::muster_laenge;
-using pwd_innen::platz_laenge;
-
-using pwd_innen::freigeben;
-using pwd_innen::holen;
 using pwd_innen::passwort_liste;
+using pwd_innen::platz_laenge;
+using pwd_innen::vektor_max;
 
 // A zero-filled heap block of working memory, released when it goes out of
 // scope. `p` is null when the block could not be obtained.
@@ -151,7 +150,7 @@ void schluessel(const char* kopf, std::size_t n, const char* schwanz,
 // How far the pattern must reach for t bytes from pattern position `start`.
 std::size_t reichweite(std::size_t l, std::size_t start, std::size_t t) {
   const std::size_t ganz =
-      l < breite ? muster_laenge : l + gruppe_laenge + block_laenge;
+      l < vektor_max ? muster_laenge : l + gruppe_laenge + block_laenge;
   if (t >= ganz) {
     return ganz;
   }

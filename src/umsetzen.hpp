@@ -15,7 +15,9 @@ constexpr std::size_t laenge_max = 255;
 constexpr std::size_t block_laenge = 64;
 constexpr std::size_t gruppe_laenge = 4 * block_laenge;
 
-constexpr std::size_t breite = 32;
+// The widest vector of any kernel, in bytes (AVX2's); each kernel names its
+// own vector `breite`.
+constexpr std::size_t vektor_max = 32;
 
 // Split point of every password length L: the first n bytes form the head
 // part, the other L - n the tail part. For L >= 3 the rule puts n strictly
@@ -39,8 +41,8 @@ inline constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
 
 // The pattern of a key string of l bytes: byte j holds the mask of key byte
 // j mod l, for j below l + gruppe_laenge + block_laenge, and below
-// muster_laenge where l is shorter than a vector. The transform takes the
-// masks of a block, or of a group of four blocks, in one piece from any
+// muster_laenge where l is shorter than the widest vector. The transform takes
+// the masks of a block, or of a group of four blocks, in one piece from any
 // position below l, and those of a short key string's whole period, which
 // it keeps in registers; a call that changes only t bytes from position
 // `start` on reads no further than start + t rounded up to a whole block.
@@ -66,7 +68,7 @@ void freigeben(void* block);
 
 // Room in which a pattern is laid: a key string's worth more than the
 // pattern itself, and a vector's worth behind it.
-constexpr std::size_t platz_laenge = laenge_max + muster_laenge + breite;
+constexpr std::size_t platz_laenge = laenge_max + muster_laenge + vektor_max;
 
 // The ways that the laying of a pattern and the transform take, which a
 // test build is told of (naht_haken.hpp); nothing else sees them. Each

@@ -20,13 +20,16 @@
 #endif
 
 #if defined(PWD_FEHLER_NAHT)
-// A test build is told the way that each step takes (see umsetzen.hpp).
-void pwd_naht_weg(pwd_innen::weg w);
+#include "naht_haken.hpp"
 #endif
 
 namespace pwd_innen {
 
 namespace {
+
+// The width of a vector, in bytes.
+constexpr std::size_t breite = sizeof(__m256i);
+static_assert(breite <= vektor_max);
 
 // From this size on, a text that goes into another buffer is written past
 // the caches: it would not fit them anyway, and the target's lines then need
@@ -221,7 +224,7 @@ std::size_t in_registern(const unsigned char* muster, std::size_t l,
 
 // The 32 bytes that begin s bytes into the 64 of a and b.
 template <int s>
-__m256i weiter(__m256i a, __m256i b) noexcept {
+__m256i ausschnitt(__m256i a, __m256i b) noexcept {
   return _mm256_alignr_epi8(_mm256_permute2x128_si256(a, b, 0x21), a, s);
 }
 
@@ -230,12 +233,12 @@ __m256i weiter(__m256i a, __m256i b) noexcept {
 // group are those of the group before, s bytes further on. Half of its
 // eight mask vectors come from the registers, moved on by a permute and a
 // byte shift, and half are loaded: that shares the work between the vector
-// unit and the loads, and beats moving on all but the last.
+// unit and the loads (the row binaer/16384/255 of docs/messungen.md).
 // Moves `pos` on and returns the bytes done.
 template <int s, bool strom>
-std::size_t verschoben(const unsigned char* muster, std::size_t l,
-                       std::size_t& pos, const char* ein, char* aus,
-                       std::size_t t) noexcept {
+std::size_t verschobene_gruppen(const unsigned char* muster, std::size_t l,
+                                std::size_t& pos, const char* ein, char* aus,
+                                std::size_t t) noexcept {
   constexpr std::size_t anzahl = gruppe_laenge / breite;
   __m256i m[anzahl] = {};
 #pragma GCC unroll 8
@@ -253,7 +256,7 @@ std::size_t verschoben(const unsigned char* muster, std::size_t l,
     pos = pos >= l ? pos - l : pos;
 #pragma GCC unroll 8
     for (std::size_t j = 0; j < anzahl / 2; ++j) {
-      m[j] = weiter<s>(m[j], m[j + 1]);
+      m[j] = ausschnitt<s>(m[j], m[j + 1]);
     }
 #pragma GCC unroll 8
     for (std::size_t j = anzahl / 2; j < anzahl; ++j) {
@@ -274,25 +277,36 @@ std::size_t verschoben(const unsigned char* muster, std::size_t l,
     return 0;
   }
   switch (schritt) {
-#define PWD_SCHRITT(n) \
-  case n:              \
-    return verschoben<n, strom>(muster, l, pos, ein, aus, t);
-    PWD_SCHRITT(1)
-    PWD_SCHRITT(2)
-    PWD_SCHRITT(3)
-    PWD_SCHRITT(4)
-    PWD_SCHRITT(5)
-    PWD_SCHRITT(6)
-    PWD_SCHRITT(7)
-    PWD_SCHRITT(8)
-    PWD_SCHRITT(9)
-    PWD_SCHRITT(10)
-    PWD_SCHRITT(11)
-    PWD_SCHRITT(12)
-    PWD_SCHRITT(13)
-    PWD_SCHRITT(14)
-    PWD_SCHRITT(15)
-#undef PWD_SCHRITT
+    case 1:
+      return verschobene_gruppen<1, strom>(muster, l, pos, ein, aus, t);
+    case 2:
+      return verschobene_gruppen<2, strom>(muster, l, pos, ein, aus, t);
+    case 3:
+      return verschobene_gruppen<3, strom>(muster, l, pos, ein, aus, t);
+    case 4:
+      return verschobene_gruppen<4, strom>(muster, l, pos, ein, aus, t);
+    case 5:
+      return verschobene_gruppen<5, strom>(muster, l, pos, ein, aus, t);
+    case 6:
+      return verschobene_gruppen<6, strom>(muster, l, pos, ein, aus, t);
+    case 7:
+      return verschobene_gruppen<7, strom>(muster, l, pos, ein, aus, t);
+    case 8:
+      return verschobene_gruppen<8, strom>(muster, l, pos, ein, aus, t);
+    case 9:
+      return verschobene_gruppen<9, strom>(muster, l, pos, ein, aus, t);
+    case 10:
+      return verschobene_gruppen<10, strom>(muster, l, pos, ein, aus, t);
+    case 11:
+      return verschobene_gruppen<11, strom>(muster, l, pos, ein, aus, t);
+    case 12:
+      return verschobene_gruppen<12, strom>(muster, l, pos, ein, aus, t);
+    case 13:
+      return verschobene_gruppen<13, strom>(muster, l, pos, ein, aus, t);
+    case 14:
+      return verschobene_gruppen<14, strom>(muster, l, pos, ein, aus, t);
+    case 15:
+      return verschobene_gruppen<15, strom>(muster, l, pos, ein, aus, t);
     default:
       return 0;
   }

@@ -51,9 +51,9 @@ unsigned char* legen_schlicht(unsigned char* platz, const char* von,
   const std::size_t ende = versatz + bis;
   std::size_t fertig = 2 * l;
   while (fertig < ende) {
-    const std::size_t stueck = fertig < ende - fertig ? fertig : ende - fertig;
-    std::memcpy(platz + fertig, platz, stueck);
-    fertig += stueck;
+    const std::size_t anzahl = fertig < ende - fertig ? fertig : ende - fertig;
+    std::memcpy(platz + fertig, platz, anzahl);
+    fertig += anzahl;
   }
   return platz + versatz;
 }

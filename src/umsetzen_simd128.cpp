@@ -16,23 +16,26 @@ namespace pwd_innen {
 
 namespace {
 
-constexpr std::size_t vektor = 16;
+// The width of a vector, in bytes.
+constexpr std::size_t breite = sizeof(v128_t);
+static_assert(breite <= vektor_max);
 
 // Changes the n bytes (at most one block) at `ein` into `aus` with the masks
 // from `m` on, reading all of them before writing any.
 void stueck(const unsigned char* m, const char* ein, char* aus, std::size_t n) {
   unsigned char s[block_laenge] = {};
   std::memcpy(s, ein, n);
-  for (std::size_t k = 0; k < block_laenge; k += vektor) {
+  for (std::size_t k = 0; k < block_laenge; k += breite) {
     wasm_v128_store(
         s + k, wasm_v128_xor(wasm_v128_load(s + k), wasm_v128_load(m + k)));
   }
   std::memcpy(aus, s, n);
 }
 
-// The masks of the next piece of `weite` bytes lie that far on, or one key
-// string back from there: the position stays below l.
-std::size_t weiter(std::size_t pos, std::size_t schritt, std::size_t l) {
+// The pattern position of the next piece: `schritt` bytes on (the piece's
+// length mod l), or one key string back from there, so it stays below l.
+std::size_t naechste_position(std::size_t pos, std::size_t schritt,
+                              std::size_t l) {
   pos += schritt;
   return pos >= l ? pos - l : pos;
 }
@@ -48,16 +51,16 @@ void umsetzen_simd128(const unsigned char* muster, std::size_t l,
   for (; t - k >= gruppe_laenge; k += gruppe_laenge) {
     const unsigned char* m = muster + pos;
     // Each vector is read before it is written, so `aus` may be `ein`.
-    for (std::size_t j = 0; j < gruppe_laenge; j += vektor) {
+    for (std::size_t j = 0; j < gruppe_laenge; j += breite) {
       wasm_v128_store(aus + k + j, wasm_v128_xor(wasm_v128_load(ein + k + j),
                                                  wasm_v128_load(m + j)));
     }
-    pos = weiter(pos, gruppen_schritt, l);
+    pos = naechste_position(pos, gruppen_schritt, l);
   }
   const std::size_t block_schritt = block_laenge % l;
   for (; t - k >= block_laenge; k += block_laenge) {
     stueck(muster + pos, ein + k, aus + k, block_laenge);
-    pos = weiter(pos, block_schritt, l);
+    pos = naechste_position(pos, block_schritt, l);
   }
   if (k < t) {
     stueck(muster + pos, ein + k, aus + k, t - k);

@@ -63,8 +63,9 @@ unsigned long long xcr0() noexcept {
 
 // Whether the processor and the operating system let programs use AVX2. Three
 // questions to the processor, no more: under a hypervisor each one leaves
-// the virtual machine and costs about a microsecond, and the compiler's own
-// feature probe asks a dozen at the start of every program that links it.
+// the virtual machine, and the compiler's own feature probe asks a dozen at
+// the start of every program that links it (the row "three questions to
+// the processor" of docs/messungen.md).
 bool avx2_da() noexcept {
   if (cpuid(0, 0).eax < 7) {
     return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Preloaded into pwdkrypt, this lays faults over the system calls that a
-// run makes, each chosen by a variable of the environment:
+// Preloaded into pwdkrypt or pwdtest, this lays faults over the calls that a
+// run makes, each chosen by a variable of the environment (with none set,
+// every call passes through unchanged):
 //   PWD_KURZ=N            every write passes at most N bytes, as a kernel
 //                         may accept fewer than offered;
 //   PWD_SCHLIESSEN=E      the close of a temporary output file (its name
@@ -11,10 +12,21 @@
 //   PWD_ROHRFEHLER=K      the K-th write to a pipe other than standard
 //                         error fails with EIO; the ones after it would
 //                         pass again, so a program that went on would be
-//                         seen.
+//                         seen;
+//   PWD_UHR=MS            the monotonic clock stands still and moves on by
+//                         MS milliseconds at each reading, so that the times
+//                         a run measures are the same on any machine and
+//                         may be longer than the run;
+//   PWD_SCHLIESSFEHLER=E  fclose of a regular file reports EIO or EPERM once
+//                         the file is really closed. The C library's own
+//                         close inside fclose cannot be reached from
+//                         outside, so the failure is laid over fclose; the
+//                         one regular file that pwdtest closes is
+//                         pwdtest.txt.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -39,7 +51,10 @@ int fehler_aus(const char* variable) {
     return 0;
   }
   const std::string_view w(wert);
-  return w == "EINTR" ? EINTR : w == "EACCES" ? EACCES : EIO;
+  return w == "EINTR"    ? EINTR
+         : w == "EACCES" ? EACCES
+         : w == "EPERM"  ? EPERM
+                         : EIO;
 }
 
 std::atomic<long> rohr_schreiben{0};
@@ -127,4 +142,34 @@ extern "C" int open64(const char* name, int flags, ...) {
     va_end(a);
   }
   return oeffnen(name, flags, modus, "open64");
+}
+
+extern "C" int fclose(std::FILE* datei) {
+  using schliessen_t = int (*)(std::FILE*);
+  static const auto c = echt<schliessen_t>("fclose");
+  struct stat info {};
+  const bool gewoehnlich =
+      fstat(fileno(datei), &info) == 0 && S_ISREG(info.st_mode);
+  const int r = c(datei);
+  const int e = fehler_aus("PWD_SCHLIESSFEHLER");
+  if (r != 0 || !gewoehnlich || e == 0) {
+    return r;
+  }
+  errno = e;
+  return EOF;
+}
+
+extern "C" int clock_gettime(clockid_t uhr, struct timespec* zeit) {
+  using uhr_t = int (*)(clockid_t, struct timespec*);
+  static const auto c = echt<uhr_t>("clock_gettime");
+  static std::atomic<long long> stand{0};
+  const char* schritt = std::getenv("PWD_UHR");
+  if (schritt == nullptr || uhr != CLOCK_MONOTONIC) {
+    return c(uhr, zeit);
+  }
+  constexpr long long milliarde = 1000000000;
+  const long long ns = stand += std::strtoll(schritt, nullptr, 10) * 1000000;
+  zeit->tv_sec = static_cast<time_t>(ns / milliarde);
+  zeit->tv_nsec = static_cast<long>(ns % milliarde);
+  return 0;
 }

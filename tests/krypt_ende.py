@@ -18,6 +18,7 @@ comes from the seed in PWD_SEED, or a new one that is printed.
 
 import argparse
 import dataclasses
+import errno
 import fcntl
 import hashlib
 import os
@@ -65,7 +66,15 @@ NUR_POSIX_ZU = ("Wine gibt einer geschlossenen Standardeingabe einen Griff, dess
                 "'ungueltiges Argument' meldet")
 NUR_POSIX_KANALNAME = "Windows hat keine Namen wie /dev/stdout fuer die Standardkanaele"
 NUR_POSIX_FD = "Wine gibt einem Programm nur die Deskriptoren 0 bis 2 weiter"
+NUR_POSIX_ATTRIBUTE = "Windows traegt erweiterte Attribute nicht auf die neue Datei"
 NUR_POSIX_TIEF = "Windows laesst ein Arbeitsverzeichnis nur bis MAX_PATH (260 Zeichen) zu"
+
+NUR_POSIX_SIGNALE = "Windows hat keine Signale wie SIGALRM, SIGUSR1 oder SIGXCPU"
+NUR_POSIX_ZERO = "Windows hat kein /dev/zero"
+NUR_POSIX_NAMEN = ("Wine gibt einem Programm die Argumente in seiner ANSI-Codepage, nicht "
+                   "als die Bytes des Aufrufs")
+QEMU_TCSETATTR = ("qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler tcsetattr ruft, schon "
+                  "in einem C-Programm von zehn Zeilen")
 
 WINDOWS = False  # set by --windows: lines of diagnostics end in CR LF
 EINGRIFF = ""  # the library of --eingriff
@@ -87,7 +96,7 @@ class Gross:
         pos = 0
         while pos < self.n:
             stueck = block[: min(MIB, self.n - pos)]
-            yield ref.stream_bytes(self.passwort, pos, stueck) if self.passwort else stueck
+            yield ref.strom_bytes(self.passwort, pos, stueck) if self.passwort else stueck
             pos += len(stueck)
 
     def digest(self):
@@ -102,58 +111,75 @@ BLOCK = ZUFALL.randbytes(MIB)
 
 @dataclasses.dataclass(frozen=True)
 class Strom:
-    """n bytes of one value, fed to standard input piece by piece while the
-    program runs: more than the test would hold at once."""
+    """n bytes of one value and then `ende`, fed to standard input piece by
+    piece while the program runs: more than the test would hold at once."""
     n: int
     byte: bytes = b"x"
+    ende: bytes = b""
 
     def stuecke(self):
         stueck = self.byte * MIB
         for pos in range(0, self.n, MIB):
             yield stueck[: min(MIB, self.n - pos)]
+        if self.ende:
+            yield self.ende
 
 
 @dataclasses.dataclass
 class Fall:
     name: str
+    # The call: arguments, environment, standard streams.
     args: list = dataclasses.field(default_factory=list)
     env: dict = dataclasses.field(default_factory=dict)
+    eingabe: object = None  # bytes through a pipe, "<name" a file, None nothing
+    passwort_fd: object = None  # fed through a pipe, bytes or pieces; "{fd}" in args is its number
+    zu: tuple = ()  # standard streams closed for the run
+    stdout_voll: bool = False
+    stdout_datei: str = ""  # standard output appends to this file of the folder
+    terminal: str = ""  # "frage": the controlling terminal, "fehler": stderr
+    antwort: bytes = None  # typed at the prompt; None: a signal instead
+    anhalten: bool = False  # Ctrl+Z at the prompt, and a shell that turns the echo on
+    schale: str = ""  # a bash command around the run, "$@" the program and its arguments
+    # The folder before the run.
     dateien: dict = dataclasses.field(default_factory=dict)  # before the run
     rechte: dict = dataclasses.field(default_factory=dict)  # name -> mode
-    eingabe: object = None  # bytes through a pipe, "<name" a file, None nothing
+    besitzer: dict = dataclasses.field(default_factory=dict)  # name -> (user, group)
+    tief: bool = False  # the files and the working directory lie beyond PATH_MAX from /
+    # What the run meets: its user, faults, limits and interruptions.
+    als_nobody: bool = False
+    unterbrechen: object = None  # (signal, file that must have grown first)
+    dateigrenze: int = 0  # RLIMIT_FSIZE of the run, to make writes fail
+    strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
+    strace_datei: str = ""  # the failure only in calls on this file
+    eingriff: dict = dataclasses.field(default_factory=dict)  # faults of tests/eingriff.cpp
+    prozessoren: str = ""  # the run is bound to these processors (taskset -c)
+    rohr_leser: str = ""  # a FIFO of the folder that the test reads meanwhile
+    # What must come of it.
     status: int = 0
     stdout: object = b""  # bytes, or a function that checks them
     stderr: object = b""  # bytes, or a function that checks them
     danach: dict = None  # files after the run; None: as before
     danach_rechte: dict = dataclasses.field(default_factory=dict)  # POSIX only
-    stdout_voll: bool = False
-    als_nobody: bool = False
-    terminal: str = ""  # "frage": the controlling terminal, "fehler": stderr
-    antwort: bytes = None  # typed at the prompt; None: a signal instead
-    unterbrechen: object = None  # (signal, file that must have grown first)
-    dateigrenze: int = 0  # RLIMIT_FSIZE of the run, to make writes fail
+    danach_besitzer: dict = dataclasses.field(default_factory=dict)  # name -> user
+    rohr_inhalt: object = b""  # what the reader of rohr_leser must read, or a check of it
+    faeden: int = None  # how many threads the run must start
+    fortschritt_zahlen: bool = False  # each progress line held against strace's record
+    frist: int = 300  # seconds the run may take before it counts as hanging
+    offene_dateien: int = 0  # RLIMIT_NOFILE of the run
+    speicher: tuple = ()  # (k, b): the peak memory grows by at most b bytes a file over k files
+    waehrenddessen: tuple = ()  # done once the temporary file is whole, see waehrenddessen()
+    attribute: dict = dataclasses.field(default_factory=dict)  # name -> commands before the run
+    danach_attribute: dict = dataclasses.field(default_factory=dict)  # name -> attributes kept
+    nur_lesbar: str = ""  # this folder a read-only bind mount for the run
+    # Where the case cannot be given.
     nur_posix: str = ""
     nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator or --unter -> why
-    strace: str = ""  # a failure injected by strace, e.g. "fsync:error=EIO"
-    strace_datei: str = ""  # the failure only in calls on this file
-    zu: tuple = ()  # standard streams closed for the run
-    stdout_datei: str = ""  # standard output appends to this file of the folder
-    besitzer: dict = dataclasses.field(default_factory=dict)  # name -> (user, group)
-    danach_besitzer: dict = dataclasses.field(default_factory=dict)  # name -> user
-    passwort_fd: object = None  # fed through a pipe, bytes or pieces; "{fd}" in args is its number
-    eingriff: dict = dataclasses.field(default_factory=dict)  # faults of tests/eingriff.cpp
-    rohr_leser: str = ""  # a FIFO of the folder that the test reads meanwhile
-    rohr_inhalt: bytes = b""  # what it must read
-    prozessoren: str = ""  # the run is bound to these processors (taskset -c)
-    faeden: int = None  # how many threads the run must start
-    tief: bool = False  # the files and the working directory lie beyond PATH_MAX from /
-    fortschritt_zahlen: bool = False  # each progress line held against strace's record
 
 
 def chiffrat(passwort, text):
     """The cipher text at position 0, through pwd_bytes' model; where the
     C-string form applies too (no zero byte in or out), it must agree."""
-    aus = ref.cipher_bytes(passwort, text)
+    aus = ref.chiffrat_bytes(passwort, text)
     if b"\0" not in text and b"\0" not in aus:
         assert ref.pwd(passwort, text) == aus
     return aus
@@ -203,15 +229,15 @@ def zeilen_fall(name, passwort, daten, args=(b"-z", b"z.txt"), **kw):
 
 def pwdtest_zeile(k):
     """Line k of pwdtest.txt changed back line by line under its password."""
-    aus, nummer, _ = zeilenweise(ref.DEFAULT_SOURCE[:k], ref.test_file(ref.DEFAULT_SOURCE))
-    assert nummer is None and aus.split(b"\r\n")[k - 1] == ref.SAMPLE_TEXT, k
+    aus, nummer, _ = zeilenweise(ref.QUELLE_VORGABE[:k], ref.testdatei(ref.QUELLE_VORGABE))
+    assert nummer is None and aus.split(b"\r\n")[k - 1] == ref.BEISPIELTEXT, k
     return k
 
 
 def maske(passwort, stelle):
     """The mask that the key byte at `stelle` of a line picks."""
-    schluessel = ref.key_string(passwort)
-    return ref.MASKS[schluessel[stelle % len(schluessel)] & 3]
+    schluessel = ref.schluessel_text(passwort)
+    return ref.MASKEN[schluessel[stelle % len(schluessel)] & 3]
 
 
 
@@ -250,14 +276,51 @@ def fortschritt_pruefen(err):
     assert b"\n" not in err
 
 
+def sekunden_pruefen(err):
+    """Progress on the terminal whose time left has two-digit seconds in
+    every line, on both sides of ten seconds."""
+    fortschritt_pruefen(err)
+    sekunden = set()
+    for bild in err.split(b"\r")[2:-2]:
+        m = re.fullmatch(rb"pwdkrypt: \d+ %, \d+ MiB/s, noch \d+:(\d+) *", bild)
+        assert m and len(m.group(1)) == 2 and m.group(1) < b"60", bild
+        sekunden.add(int(m.group(1)))
+    assert min(sekunden) < 10 <= max(sekunden), sorted(sekunden)
+
+
+def passwort_abgelehnt(err):
+    """A password refused as a bad call, whatever the reason."""
+    assert re.fullmatch(b"pwdkrypt: Passwort aus --passwort-datei [^\n]+\n" + HILFE_FEHLT,
+                        err), err[:200]
+
+
+def anfang_von(ganz):
+    """A check that bytes are a beginning of `ganz`, and not nothing."""
+    def pruefen(teil):
+        assert teil and ganz.startswith(teil), "%d Bytes, kein Anfang" % len(teil)
+    return pruefen
+
+
+def kette(n, ziel):
+    """n symbolic links one after the other, l0 to l(n-1), the last to `ziel`."""
+    return {"l%d" % i: ("weich", "l%d" % (i + 1) if i + 1 < n else ziel) for i in range(n)}
+
+
 ALLE = bytes(range(256)) * 3
+FEHLT = b"Datei oder Verzeichnis nicht gefunden"
 TULPE = b"tulpen"
 LANG = bytes(ZUFALL.randrange(0x20, 0x7F) for _ in range(255))  # printable: UTF-16 keeps it
 HOCH = bytes(ZUFALL.randrange(14, 256) for _ in range(255))  # no LF, CR or zero
 SIEBEN = b"sieben!"
-TEXT = ref.SAMPLE_TEXT
+TEXT = ref.BEISPIELTEXT
+LANGER_PFAD = (b"x" * 99 + b"/") * 10 + b"y" * 100  # 1100 bytes, each part short
 ZUFALLSDATEN = ZUFALL.randbytes(3 * MIB + 5)
 KLEIN = b"kleine Datei\n"
+VIELE = ["f%04d" % i for i in range(2000)]
+HALTEN = "fsync:delay_enter=2000000:when=1"  # the first fsync, the temporary file's, waits 2 s
+# A file capability (CAP_NET_BIND_SERVICE permitted), which only a process
+# that holds CAP_SETFCAP may set.
+FAEHIGKEIT = "0x0000000200040000000000000000000000000000"
 
 FAELLE = [
     # Round trips and sizes, with the model's bytes at position 0.
@@ -314,6 +377,14 @@ FAELLE = [
          danach={"a.bin": ZUFALLSDATEN, "p": HOCH + b"\n", "aus.bin": chiffrat(HOCH, ZUFALLSDATEN)}),
     Fall("passwortdatei_ohne_zeilenende", args=[b"--passwort-datei=p", b"a.bin"],
          dateien={"a.bin": ALLE, "p": b"a\rb"}, stdout=chiffrat(b"a\rb", ALLE)),
+    # Only the first line of a source counts, however much follows; a source
+    # without a line end is not read on and on.
+    Fall("passwortdatei_mehr_danach", args=[b"--passwort-datei=p", b"a.bin"],
+         dateien={"a.bin": ALLE, "p": TULPE + b"\n" + (LANG * 3)[:600]},
+         stdout=chiffrat(TULPE, ALLE)),
+    Fall("passwortdatei_ohne_ende", args=[b"--passwort-datei", b"/dev/zero", b"a.bin"],
+         dateien={"a.bin": ALLE}, status=2, frist=20, nur_posix=NUR_POSIX_GERAET,
+         stderr=passwort_abgelehnt),
     Fall("umgebung_hohe_bytes", args=[b"a.bin"], env=pw(b"\xe4\xf6\xfc\xdf"),
          dateien={"a.bin": ALLE}, stdout=chiffrat(b"\xe4\xf6\xfc\xdf", ALLE),
          nur_posix=NUR_POSIX_BYTES),
@@ -325,12 +396,25 @@ FAELLE = [
          **falsch(b"Passwort aus dem Terminal ist leer")),
     Fall("frage_abgebrochen", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
          terminal="frage", status=-signal.SIGTERM, nur_posix=NUR_POSIX_FRAGE,
-         nicht_unter={"qemu-x86_64": "qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler "
-                                     "tcsetattr ruft, schon in einem C-Programm von zehn "
-                                     "Zeilen",
+         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR,
                      "tsan": "unter ThreadSanitizer endet das Programm bei SIGTERM "
                              "waehrend der Frage nicht"}),
+    # Stopped at the prompt and continued by a shell that turned the echo on:
+    # the echo is off again before the next key is read.
+    Fall("frage_angehalten", args=[b"-o", b"aus.bin", b"a.bin"], dateien={"a.bin": ALLE},
+         terminal="frage", antwort=SIEBEN + b"\n", anhalten=True,
+         danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FRAGE,
+         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR}),
 
+    # A signal after the prompt: the FIFO it writes to got a beginning of the
+    # cipher text, and nothing meant for the terminal.
+    Fall("frage_dann_signal", args=[b"-o", b"f"], dateien={"f": FIFO}, terminal="frage",
+         antwort=SIEBEN + b"\n", eingabe=b"x" * (4 * MIB), unterbrechen=(signal.SIGTERM, MIB),
+         status=-signal.SIGTERM, rohr_leser="f",
+         rohr_inhalt=anfang_von(chiffrat(SIEBEN, b"x" * (4 * MIB))), nur_posix=NUR_POSIX_FRAGE,
+         nicht_unter={"qemu-x86_64": "qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler "
+                                     "tcsetattr ruft, schon in einem C-Programm von zehn "
+                                     "Zeilen"}),
     # Help and version.
     Fall("hilfe", args=[b"--hilfe"], stdout=hilfe_pruefen),
     Fall("hilfe_kurz", args=[b"-h", b"--unsinn"], stdout=hilfe_pruefen),
@@ -340,9 +424,34 @@ FAELLE = [
                        b"Datentraeger")),
 
     # Bad calls: nothing is read or written, every file stays as it was.
-    Fall("unbekannte_option", args=[b"--passwort=x", b"a.bin"], dateien={"a.bin": ALLE},
-         **falsch(b"unbekannte Option '--passwort=x'")),
+    Fall("unbekannte_option", args=[b"--passwort-x=x", b"a.bin"], dateien={"a.bin": ALLE},
+         **falsch(b"unbekannte Option '--passwort-x=x'")),
+    *[Fall("mehrdeutig_" + name, args=[arg, b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+           **falsch(b"Option '" + zeigt + b"' ist mehrdeutig: " + kandidaten))
+      for name, arg, zeigt, kandidaten in (
+          ("e", b"--e", b"--e", b"--ersetzen, --erzwingen"),
+          ("passwort", b"--passwort=x", b"--passwort", b"--passwort-datei, --passwort-fd"))],
+    Fall("abgekuerzter_schalter_mit_wert", args=[b"--ru=ja", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, **falsch(b"unbekannte Option '--ru=ja'")),
+    Fall("abgekuerzt_ohne_wert", args=[b"a.bin", b"--ausg"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, **falsch(b"Option --ausgabe braucht einen Dateinamen")),
     Fall("steuerzeichen", args=[b"-\x1b[2J"], **falsch(b"unbekannte Option '-\\x1b[2J'")),
+    # A name as it is where the locale's encoding holds it and it holds no
+    # control character; any other byte as \xHH.
+    *[Fall("name_" + name, args=[b"-o", b"aus.bin", datei], env={**pw(TULPE), "LC_ALL": lc},
+           nur_posix=NUR_POSIX_NAMEN,
+           **gescheitert(b"'" + gezeigt + b"': Oeffnen gescheitert: " + grund))
+      for name, lc, datei, gezeigt, grund in (
+          ("utf8", b"C.UTF-8", "Müller.txt".encode(), "Müller.txt".encode(), FEHLT),
+          ("c", b"C", "Müller.txt".encode(), b"M\\xc3\\xbcller.txt", FEHLT),
+          ("utf8_ungueltig", b"C.UTF-8", b"M\xfcller\xc3.txt", b"M\\xfcller\\xc3.txt", FEHLT),
+          ("utf8_steuerzeichen", b"C.UTF-8", "a\x1b\u009b2J\u00e4\x7f".encode(),
+           b"a\\x1b\\xc2\\x9b2J\xc3\xa4\\x7f", FEHLT),
+          ("utf8_abgeschnitten", b"C.UTF-8", b"a" * 1023 + "ü".encode(),
+           b"a" * 1023 + b"\\xc3...", b"Dateiname zu lang"))],
+    # The edges of what is shown as it is: the blank and ~; 0x1F and 0x7F not.
+    Fall("steuerzeichen_an_den_grenzen", args=[b"--\x1f \x7f~"],
+         **falsch(b"unbekannte Option '--\\x1f \\x7f~'")),
     Fall("o_ohne_wert", args=[b"a.bin", b"-o"], env=pw(TULPE), dateien={"a.bin": ALLE},
          **falsch(b"Option -o braucht einen Dateinamen")),
     Fall("ausgabe_ohne_wert", args=[b"a.bin", b"--ausgabe"], env=pw(TULPE),
@@ -390,6 +499,37 @@ FAELLE = [
          dateien={"a.bin": ALLE, "p": b"ab\0c\n"},
          **falsch(b"Passwort aus --passwort-datei enthaelt ein Nullbyte")),
 
+    # The password never comes from the data's own source (the same pipe or
+    # file, however named or passed): a bad call before anything is read.
+    # From a source of its own it is the first line, whatever follows.
+    *[Fall("passwort_aus_den_daten_" + name, args=args, schale=schale, eingabe=eingabe,
+           dateien={"a.bin": TULPE + b"\nHallo\n"}, nur_posix=nur_posix,
+           **falsch(meldung + b" ist dieselbe Quelle wie die " + daten))
+      for name, args, schale, eingabe, daten, meldung, nur_posix in (
+          ("datei_stdin", [b"--passwort-datei", b"/dev/stdin"], "", TULPE + b"\nHallo\n",
+           b"Standardeingabe", b"--passwort-datei '/dev/stdin'", NUR_POSIX_KANALNAME),
+          ("datei_stdin_datei", [b"--passwort-datei=/dev/stdin"], "", "<a.bin",
+           b"Standardeingabe", b"--passwort-datei '/dev/stdin'", NUR_POSIX_KANALNAME),
+          ("fd_0_stdin", [b"--passwort-fd", b"0", b"/dev/stdin"], "", TULPE + b"\nHallo\n",
+           b"Eingabedatei '/dev/stdin'", b"--passwort-fd 0", NUR_POSIX_KANALNAME),
+          ("fd_3_kopie", [b"--passwort-fd", b"3"], '"$@" 3<&0', TULPE + b"\nHallo\n",
+           b"Standardeingabe", b"--passwort-fd 3", NUR_POSIX_FD),
+          ("fd_3_kopie_datei", [b"--passwort-fd", b"3"], '"$@" 3<&0', "<a.bin",
+           b"Standardeingabe", b"--passwort-fd 3", NUR_POSIX_FD),
+          ("datei_ist_eingabe", [b"--passwort-datei", b"a.bin", b"a.bin"], "", None,
+           b"Eingabedatei 'a.bin'", b"--passwort-datei 'a.bin'", ""))],
+    *[Fall("passwort_eigene_quelle_" + name, args=args, schale=schale, eingabe=eingabe,
+           dateien={"a.bin": ALLE, "p": TULPE + b"\n" + ZUFALL.randbytes(600)},
+           stdout=chiffrat(TULPE, ALLE), nur_posix=nur_posix)
+      for name, args, schale, eingabe, nur_posix in (
+          ("datei_600", [b"--passwort-datei", b"p", b"a.bin"], "", None, ""),
+          ("stdin_daten_aus_datei", [b"--passwort-datei", b"/dev/stdin", b"a.bin"], "", "<p",
+           NUR_POSIX_KANALNAME),
+          ("fd_3_daten_aus_dem_rohr", [b"--passwort-fd", b"3"], '"$@" 3<p', ALLE, NUR_POSIX_FD))],
+    Fall("passwortdatei_endlos", args=[b"--passwort-datei", b"/dev/zero", b"a.bin"],
+         dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_ZERO,
+         **falsch(b"Passwort aus --passwort-datei ist laenger als 255 Bytes")),
+
     # Failures: exit 1, the target as it was, no temporary file left.
     Fall("eingabe_fehlt", args=[b"-o", b"aus.bin", b"fehlt.bin"], env=pw(TULPE),
          **gescheitert(b"'fehlt.bin': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
@@ -415,10 +555,27 @@ FAELLE = [
     Fall("sichern_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
          strace="fsync:error=EIO", nur_posix=NUR_POSIX_STRACE,
          **gescheitert(b"'a.bin': Sichern gescheitert: Ein-/Ausgabefehler")),
+    Fall("sichern_platte_voll", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, strace="fsync:error=ENOSPC", nur_posix=NUR_POSIX_STRACE,
+         **gescheitert(b"'aus.bin': Sichern gescheitert: kein Platz mehr auf dem Datentraeger")),
+    *[Fall("schreiben_nicht_erlaubt_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
+           strace="write:error=EPERM:when=1", nur_posix=NUR_POSIX_STRACE,
+           **gescheitert(ziel + b": Schreiben gescheitert: Vorgang nicht erlaubt"))
+      for name, args, ziel in (("standardausgabe", [b"a.bin"], b"Standardausgabe"),
+                               ("ausgabe", [b"-o", b"aus.bin", b"a.bin"], b"'aus.bin'"))],
     Fall("ersetzen_scheitert", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="rename,renameat,renameat2:error=EACCES",
          nur_posix=NUR_POSIX_STRACE,
          **gescheitert(b"'aus.bin': Ersetzen gescheitert: Zugriff verweigert")),
+    # A signal while the temporary file is made (its openat held open by
+    # strace) or while a failed rename is undone: nothing left behind.
+    Fall("signal_beim_anlegen", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="openat:delay_exit=300000",
+         unterbrechen=(signal.SIGINT, 0), status=-signal.SIGINT, nur_posix=NUR_POSIX_STRACE),
+    Fall("signal_beim_ersetzen", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "aus.bin": KLEIN},
+         strace="rename,renameat,renameat2:error=EACCES:signal=SIGINT",
+         status=-signal.SIGINT, nur_posix=NUR_POSIX_STRACE),
     # Blocks of a regular file are written on a thread of their own: what was
     # read before a failed read still arrives whole and in order, and without
     # a second thread the reader writes them itself.
@@ -426,6 +583,11 @@ FAELLE = [
          strace="read:error=EIO:when=3", strace_datei="a.bin", nur_posix=NUR_POSIX_STRACE,
          stdout=chiffrat(LANG, ZUFALLSDATEN[: 2 * BLOCK_GROESSE]),
          **gescheitert(b"'a.bin': Lesen gescheitert: Ein-/Ausgabefehler")),
+    # A reason without a German text: the system's own, with its number.
+    Fall("lesen_ohne_deutschen_grund", args=[b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         strace="read:error=ESTALE", strace_datei="a.bin", nur_posix=NUR_POSIX_STRACE,
+         **gescheitert(b"'a.bin': Lesen gescheitert: %s (Fehler %d)"
+                       % (os.strerror(errno.ESTALE).encode(), errno.ESTALE))),
     Fall("lesen_scheitert_beim_ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG),
          dateien={"a.bin": ZUFALLSDATEN}, strace="read:error=EIO:when=20", strace_datei="a.bin",
          nur_posix=NUR_POSIX_STRACE, **gescheitert(b"'a.bin': Lesen gescheitert: Ein-/Ausgabefehler")),
@@ -449,6 +611,17 @@ FAELLE = [
            dateien={"aus.bin": KLEIN}, eingabe=ZUFALLSDATEN, status=-s,
            unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNAL)
       for s in (signal.SIGTERM, signal.SIGHUP)],
+    # Every other signal whose default ends the process, the real-time ones
+    # too: the same, the temporary file gone, the target as it was.
+    *[Fall("ausgabe_" + signal.Signals(s).name.lower(), args=[b"-o", b"aus.bin"], env=pw(LANG),
+           dateien={"aus.bin": KLEIN}, eingabe=ZUFALLSDATEN, status=-s,
+           unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNALE)
+      for s in (signal.SIGQUIT, signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGABRT,
+                signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR,
+                signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMAX)],
+    Fall("ersetzen_sigalrm", args=[b"-i", b"gross.bin"], env=pw(LANG),
+         dateien={"gross.bin": Gross(64 * MIB)}, status=-signal.SIGALRM,
+         unterbrechen=(signal.SIGALRM, 8 * MIB), nur_posix=NUR_POSIX_SIGNALE),
     Fall("leser_geht", args=[b"gross.bin"], env=pw(TULPE), dateien={"gross.bin": Gross(16 * MIB)},
          stdout=lambda out: None, status=-signal.SIGPIPE, unterbrechen=("zu", 1),
          nur_posix=NUR_POSIX_PIPE),
@@ -468,6 +641,45 @@ FAELLE = [
            nur_posix=NUR_POSIX_KANALNAME)
       for name in (b"/dev/stdout", b"/dev/fd/1", b"/proc/self/fd/1", b"-")],
 
+    # Any path that names an open descriptor, by what it resolves to: written
+    # as that stream, in order with what else goes there and in its mode
+    # (appending), a pipe or a terminal too.
+    *[Fall("deskriptor_" + name, args=[b"-o", pfad, b"a.bin"], env=pw(TULPE), schale=schale,
+           dateien={"a.bin": KLEIN, "log": b"vorher\n"}, nur_posix=NUR_POSIX_KANALNAME,
+           danach={"a.bin": KLEIN, "log": log % chiffrat(TULPE, KLEIN)})
+      for name, pfad, schale, log in (
+          ("anhaengen", b"/dev/fd/3", '"$@" 3>>log', b"vorher\n%s"),
+          ("in_der_reihe", b"/dev/fd/3",
+           '{ echo kopf >&3; "$@"; s=$?; echo fuss >&3; exit $s; } 3>log', b"kopf\n%sfuss\n"),
+          ("proc", b"/proc/self/fd/4", '"$@" 4>>log', b"vorher\n%s"),
+          ("doppelter_strich", b"/dev//stdout", '{ echo kopf; "$@"; } >>log',
+           b"vorher\nkopf\n%s"),
+          ("punkt", b"/dev/./fd/1", '"$@" >>log', b"vorher\n%s"),
+          ("verweis", b"d/aus", 'mkdir d && ln -s /dev/fd/5 d/aus && "$@" 5>>log; s=$?; '
+                                'rm -r d; exit $s', b"vorher\n%s"),
+          ("rohr", b"/dev/fd/3", '"$@" 3> >(cat >>log); s=$?; wait $!; exit $s',
+           b"vorher\n%s"))],
+    Fall("deskriptor_ersetzung", args=[b"a.bin"], env=pw(TULPE),
+         schale='"$@" -o >(cat >>log); s=$?; wait $!; exit $s',
+         dateien={"a.bin": KLEIN, "log": b"vorher\n"}, nur_posix=NUR_POSIX_KANALNAME,
+         danach={"a.bin": KLEIN, "log": b"vorher\n" + chiffrat(TULPE, KLEIN)}),
+    Fall("deskriptor_terminal", args=[b"-qo", b"/dev/fd/3", b"a.bin"], env=pw(TULPE),
+         schale='"$@" 3>&2', dateien={"a.bin": b"Hallo Welt!"}, terminal="fehler",
+         stderr=b"Fdibj3Y`iz$", nur_posix=NUR_POSIX_KANALNAME),
+    *[Fall("deskriptor_" + name, args=args, schale=schale, dateien={"a.bin": ALLE},
+           nur_posix=NUR_POSIX_KANALNAME, **erwartet)
+      for name, args, schale, erwartet in (
+          ("ersetzen", [b"-i", b"/dev/fd/3"], '"$@" 3<a.bin',
+           falsch(b"-i ersetzt keinen Deskriptor: '/dev/fd/3'")),
+          ("ersetzen_stdin", [b"-i", b"/dev//stdin"], '"$@" <a.bin',
+           falsch(b"-i ersetzt keinen Standardkanal: '/dev//stdin'")),
+          ("als_stdin", [b"-o", b"/dev/./stdin", b"a.bin"], "",
+           falsch(b"Ausgabe '/dev/./stdin' ist die Standardeingabe")),
+          ("ist_eingabe", [b"-o", b"/dev/fd/3", b"a.bin"], '"$@" 3>>a.bin',
+           falsch(b"Deskriptor 3 ist die Eingabedatei 'a.bin'")),
+          # Closed: refused before the password is looked for.
+          ("zu", [b"-o", b"/dev/fd/7", b"a.bin"], "",
+           gescheitert(b"Deskriptor 7: Schreiben gescheitert: Datei nicht geoeffnet")))],
     Fall("ausgabe_als_stdout_im_rohr", args=[b"-o", b"/dev/stdout"], env=pw(TULPE),
          eingabe=ALLE, stdout=chiffrat(TULPE, ALLE), nur_posix=NUR_POSIX_KANALNAME),
     Fall("ausgabe_als_stderr", args=[b"-qo/dev/stderr", b"a.bin"], env=pw(TULPE),
@@ -541,6 +753,24 @@ FAELLE = [
          dateien={"a.bin": ALLE, "d": VERZEICHNIS, "l": ("weich", "d/neu.bin")},
          danach={"a.bin": ALLE, "d": VERZEICHNIS, "l": ("weich", "d/neu.bin"),
                  "d/neu.bin": chiffrat(TULPE, ALLE)}, nur_posix=NUR_POSIX_VERWEIS),
+    # A relative link counts from its own folder: the file it names there
+    # changes, nothing appears beside the caller, the link stays.
+    *[Fall("verweis_im_ordner_" + name, args=args, env=pw(TULPE),
+           dateien={"a.bin": ALLE, "sub": VERZEICHNIS, "sub/ziel.txt": KLEIN,
+                    "sub/verweis": ("weich", "ziel.txt")},
+           danach={"a.bin": ALLE, "sub": VERZEICHNIS, "sub/ziel.txt": chiffrat(TULPE, klar),
+                   "sub/verweis": ("weich", "ziel.txt")}, nur_posix=NUR_POSIX_VERWEIS)
+      for name, args, klar in (("ersetzen", [b"-i", b"sub/verweis"], KLEIN),
+                               ("ausgabe", [b"-o", b"sub/verweis", b"a.bin"], ALLE))],
+    # 40 links are followed, as the system follows them; the 41st is not.
+    Fall("verweise_40", args=[b"-i", b"l0"], env=pw(TULPE),
+         dateien={"ziel.txt": KLEIN, **kette(40, "ziel.txt")},
+         danach={"ziel.txt": chiffrat(TULPE, KLEIN), **kette(40, "ziel.txt")},
+         nur_posix=NUR_POSIX_VERWEIS),
+    Fall("verweise_41", args=[b"-o", b"l0", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "ziel.txt": KLEIN, **kette(41, "ziel.txt")},
+         nur_posix=NUR_POSIX_VERWEIS,
+         **gescheitert(b"'l0': Aufloesen gescheitert: zu viele Ebenen symbolischer Verweise")),
     *[Fall("kein_verzeichnis_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
            **gescheitert(b"'a.bin/x': " + was + b" gescheitert: ist kein Verzeichnis"))
       for name, args, was in (("eingabe", [b"a.bin/x"], b"Oeffnen"),
@@ -554,6 +784,12 @@ FAELLE = [
     Fall("leerer_name", args=[b""], env=pw(TULPE),
          **gescheitert(b"'': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
 
+    Fall("name_zu_lang", args=[b"n" * 300], env=pw(TULPE),
+         **gescheitert(b"'" + b"n" * 300 + b"': Oeffnen gescheitert: Dateiname zu lang")),
+    # A name is shown up to 1024 bytes, then cut with its mark.
+    Fall("name_gekuerzt", args=[LANGER_PFAD], env=pw(TULPE),
+         **gescheitert(b"'" + LANGER_PFAD[:1024] + b"...': Oeffnen gescheitert: Datei oder "
+                       b"Verzeichnis nicht gefunden")),
     # Several files with -i: each its own stream; a failure stops none of the others.
     Fall("mehrere_dateien", args=[b"-i", b"a.bin", b"b.bin", b"c.bin"], env=pw(LANG),
          dateien={"a.bin": ALLE, "b.bin": ZUFALLSDATEN, "c.bin": KLEIN},
@@ -575,6 +811,105 @@ FAELLE = [
            **falsch(b"'" + zweit + b"' ist dieselbe Datei wie 'a.bin'"))
       for name, zweit in (("pfad", b"./a.bin"), ("verweis", b"b.bin"))],
 
+    # -i opens, changes and commits one file at a time: any number of files
+    # under a small limit of descriptors, and memory that grows by the names
+    # alone (argument, pointer, state and identity, some 130 bytes a name;
+    # a job of its own was 12 KiB), against a run on the first 200.
+    Fall("ersetzen_viele_wenige_griffe", args=[b"-qi"] + [n.encode() for n in VIELE[:700]],
+         env=pw(TULPE), dateien={n: n.encode() for n in VIELE[:700]}, offene_dateien=256,
+         danach={n: chiffrat(TULPE, n.encode()) for n in VIELE[:700]}),
+    Fall("ersetzen_viele_speicher", args=[b"-qi"] + [n.encode() for n in VIELE],
+         env=pw(TULPE), dateien={n: n.encode() for n in VIELE}, speicher=(200, 256),
+         danach={n: chiffrat(TULPE, n.encode()) for n in VIELE}),
+    # A folder among them is passed over as a missing file is.
+    Fall("ersetzen_mit_ordner", args=[b"-i", b"a.bin", b"d", b"c.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "d": VERZEICHNIS, "c.bin": KLEIN},
+         danach={"a.bin": chiffrat(TULPE, ALLE), "d": VERZEICHNIS, "c.bin": chiffrat(TULPE, KLEIN)},
+         **gescheitert(b"'d': Oeffnen gescheitert: ist ein Verzeichnis")),
+
+    # While -i works on a file (held before its rename by a delayed fsync),
+    # the file stays locked, and a change of it meanwhile keeps it as it now
+    # is: the temporary file goes, exit 1.
+    *[Fall("waehrenddessen_" + name, args=[b"-i", b"a.bin"], env=pw(TULPE),
+           dateien={"a.bin": ALLE}, strace=HALTEN, waehrenddessen=(was, "a.bin", b"NEU"),
+           nur_posix=NUR_POSIX_STRACE, danach={"a.bin": nachher},
+           **gescheitert(b"'a.bin': die Datei hat sich waehrend des Laufs geaendert (" + grund
+                         + b"); sie bleibt, wie sie jetzt ist"))
+      for name, was, nachher, grund in (
+          ("angehaengt", "anhaengen", ALLE + b"NEU", b"Groesse"),
+          ("ueberschrieben", "ueberschreiben", b"NEU" + ALLE[3:], b"Aenderungszeit"),
+          ("ersetzt", "ersetzen", b"NEU", b"eine andere Datei unter dem Namen"))],
+    # A second run on the same file meanwhile is refused at once.
+    Fall("waehrenddessen_zweiter_lauf", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, strace=HALTEN, nur_posix=NUR_POSIX_STRACE,
+         waehrenddessen=("zweiter", "a.bin", [b"-i", b"a.bin"], 1,
+                         b"pwdkrypt: 'a.bin': die Datei ist von einem anderen Prozess gesperrt; "
+                         b"sie bleibt unveraendert\n"),
+         danach={"a.bin": chiffrat(TULPE, ALLE)}),
+
+    # The target's folder is checked before the password is asked: with no
+    # password and no terminal, the run ends on the folder (exit 1), not on
+    # the missing password (exit 2).
+    *[Fall("ordner_" + name, args=args, env=env, dateien={"a.bin": ALLE, "zu": VERZEICHNIS,
+                                                          "zu/a.bin": ALLE},
+           rechte={"a.bin": 0o644, "zu": modus, "zu/a.bin": 0o666}, als_nobody=True,
+           nur_posix=NUR_POSIX_RECHTE, **gescheitert(ziel + b": " + meldung))
+      for name, args, env, modus, ziel, meldung in (
+          ("ohne_schreibrecht", [b"-i", b"zu/a.bin"], {}, 0o555, b"'zu/a.bin'",
+           b"Anlegen der Zwischendatei gescheitert: Zugriff verweigert"),
+          ("ohne_schreibrecht_neu", [b"-o", b"zu/neu.bin", b"a.bin"], {}, 0o555, b"'zu/neu.bin'",
+           b"Anlegen der Zwischendatei gescheitert: Zugriff verweigert"),
+          ("ohne_suchrecht", [b"-o", b"zu/neu.bin", b"a.bin"], {}, 0o666, b"'zu/neu.bin'",
+           b"Oeffnen gescheitert: Zugriff verweigert"),
+          # In a sticky folder only the owner of the file or of the folder
+          # may rename over it, and no message tells of an owner not set.
+          ("sticky", [b"-i", b"zu/a.bin"], {}, 0o1777, b"'zu/a.bin'",
+           b"Ersetzen gescheitert: Vorgang nicht erlaubt"),
+          ("sticky_mit_passwort", [b"-i", b"zu/a.bin"], pw(TULPE), 0o1777, b"'zu/a.bin'",
+           b"Ersetzen gescheitert: Vorgang nicht erlaubt"))],
+    # A read-only file system, mounted so for the run.
+    Fall("ordner_nur_lesbar", args=[b"-o", b"ro/neu.bin", b"a.bin"],
+         dateien={"a.bin": ALLE, "ro": VERZEICHNIS}, nur_lesbar="ro", nur_posix=NUR_POSIX_RECHTE,
+         **gescheitert(b"'ro/neu.bin': Anlegen der Zwischendatei gescheitert: Dateisystem nur "
+                       b"lesbar")),
+    # An owner that could not be kept is told only of a file in place.
+    Fall("fremder_besitzer_sichern_scheitert", args=[b"-i", b"w/a.bin"], env=pw(TULPE),
+         dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o666},
+         als_nobody=True, strace="fsync:error=EIO", nur_posix=NUR_POSIX_STRACE,
+         **gescheitert(b"'w/a.bin': Sichern gescheitert: Ein-/Ausgabefehler")),
+
+    # Extended attributes and ACLs go with -i to the new file; one that the
+    # caller may not set is named.
+    Fall("ersetzen_behaelt_attribute", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, attribute={"a.bin": [
+             ["setfattr", "-n", "user.farbe", "-v", "blau"],
+             ["setfacl", "-m", "u:nobody:r,g:nogroup:rw"]]},
+         danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o664},
+         danach_attribute={"a.bin": ("user.farbe", "system.posix_acl_access")},
+         nur_posix=NUR_POSIX_ATTRIBUTE),
+    Fall("attribut_verloren", args=[b"-i", b"w/a.bin"], env=pw(TULPE),
+         dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o666},
+         attribute={"w/a.bin": [["setfattr", "-n", "user.farbe", "-v", "blau"],
+                                ["setfattr", "-n", "security.capability", "-v", FAEHIGKEIT]]},
+         als_nobody=True, nur_posix=NUR_POSIX_ATTRIBUTE,
+         danach={"w": VERZEICHNIS, "w/a.bin": chiffrat(TULPE, ALLE)},
+         danach_attribute={"w/a.bin": ("user.farbe",)},
+         stderr=b"pwdkrypt: 'w/a.bin': Besitzer und Gruppe bleiben nicht erhalten: Vorgang nicht "
+                b"erlaubt; die Datei gehoert nun dem Aufrufer\n"
+                b"pwdkrypt: 'w/a.bin': erweiterte Attribute bleiben nicht erhalten: "
+                b"security.capability (Vorgang nicht erlaubt)\n"),
+
+    # -f replaces the caller's own read-only file, its rights kept; not
+    # another's.
+    *[Fall("erzwungen_schreibgeschuetzt_" + name, args=[b"-fi", b"w/a.bin"], env=pw(TULPE),
+           dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o444},
+           besitzer={"w/a.bin": (nutzer, "nogroup")}, als_nobody=True, nur_posix=NUR_POSIX_RECHTE,
+           danach_rechte={"w/a.bin": 0o444}, **erwartet)
+      for name, nutzer, erwartet in (
+          ("eigen", "nobody", dict(danach={"w": VERZEICHNIS, "w/a.bin": chiffrat(TULPE, ALLE)})),
+          ("fremd", "root", gescheitert(b"'w/a.bin': Oeffnen zum Schreiben gescheitert: Zugriff "
+                                        b"verweigert")))],
+
     # Conventions users bring.
     *[Fall("kurz_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
            danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)})
@@ -586,6 +921,20 @@ FAELLE = [
     Fall("kurz_unbekannt", args=[b"-qx", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
          **falsch(b"unbekannte Option '-x' in '-qx'")),
     Fall("help", args=[b"--help"], stdout=hilfe_pruefen),
+    # A long option cut to a prefix that names one option, or only options
+    # of one meaning (--hilfe and --help).
+    *[Fall("abgekuerzt_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
+           danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)})
+      for name, args in (("mit_gleich", [b"--ausg=aus.bin", b"a.bin"]),
+                         ("getrennt", [b"--r", b"--a", b"aus.bin", b"a.bin"]))],
+    Fall("abgekuerzt_ersetzen", args=[b"--ers", b"--erz", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, danach={"a.bin": chiffrat(TULPE, ALLE)}),
+    *[Fall("abgekuerzt_" + name, args=[arg, b"--unsinn"], stdout=hilfe_pruefen)
+      for name, arg in (("hilfe", b"--hil"), ("h", b"--h"))],
+    Fall("abgekuerzte_version", args=[b"--v"], stdout=VERSION),
+    Fall("abgekuerzt_passwort_fd", args=[b"--passwort-f", b"{fd}", b"a.bin"],
+         dateien={"a.bin": ALLE}, passwort_fd=SIEBEN, stdout=chiffrat(SIEBEN, ALLE),
+         nur_posix=NUR_POSIX_FD),
     Fall("neue_ausgabe_rechte_der_eingabe", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, rechte={"a.bin": 0o600},
          danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)},
@@ -632,7 +981,18 @@ FAELLE = [
     Fall("verzeichnis_sichern_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, eingriff={"PWD_ORDNER": "EACCES"},
          danach={"a.bin": chiffrat(TULPE, ALLE)},
-         **gescheitert(b"'a.bin': Sichern des Verzeichnisses gescheitert: Zugriff verweigert")),
+         **gescheitert(b"'a.bin': Sichern des Verzeichnisses gescheitert: Zugriff verweigert; "
+                       b"die Datei steht schon an ihrem Platz")),
+    # A failed sync of the folder, once the file is in place, says so; a file
+    # system that cannot sync folders (EINVAL) is no failure.
+    Fall("verzeichnis_sync_scheitert", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, strace="fsync:error=EIO", strace_datei=".",
+         nur_posix=NUR_POSIX_STRACE, danach={"a.bin": chiffrat(TULPE, ALLE)},
+         **gescheitert(b"'a.bin': Sichern des Verzeichnisses gescheitert: Ein-/Ausgabefehler; "
+                       b"die Datei steht schon an ihrem Platz")),
+    Fall("verzeichnis_sync_unmoeglich", args=[b"-i", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, strace="fsync:error=EINVAL", strace_datei=".",
+         nur_posix=NUR_POSIX_STRACE, danach={"a.bin": chiffrat(TULPE, ALLE)}),
     # A failed write of the writer thread: nothing is written after it.
     Fall("nichts_nach_dem_fehler", args=[b"-o", b"f", b"a.bin"], env=pw(LANG),
          dateien={"a.bin": ZUFALLSDATEN, "f": FIFO}, eingriff={"PWD_ROHRFEHLER": "3"},
@@ -668,6 +1028,11 @@ FAELLE = [
     # The CR of a CR LF as the last byte that fits in the buffer.
     zeilen_fall("zeilen_cr_an_der_grenze", TULPE,
                 (LANG * 1100)[: 2 * BLOCK_GROESSE - 1] + b"\r\nzwei\n"),
+    # An empty line after a line longer than the buffer whose last byte in
+    # it became a CR: the CR belonged to the long line, the empty one passes.
+    zeilen_fall("zeilen_leer_nach_langer", TULPE,
+                (LANG * 1100)[: 2 * BLOCK_GROESSE - 2]
+                + bytes([0x0D ^ maske(TULPE, 2 * BLOCK_GROESSE - 2)]) + b"abc\n\nende\n"),
     # A line longer than the C-string form allows, through a pipe.
     Fall("zeilen_zu_lang", args=[b"-zo", b"/dev/null"], env=pw(TULPE),
          eingabe=Strom((1 << 31) + MIB), nur_posix=NUR_POSIX_GERAET,
@@ -675,6 +1040,11 @@ FAELLE = [
                       "tsan": "2 GiB dauern unter ThreadSanitizer zu lange"},
          **gescheitert(b"Standardeingabe: Zeile 1 ist laenger als 2147483647 Bytes; sie "
                        b"liesse sich nicht zeilenweise zuruecklesen, nichts weiter geschrieben")),
+    # The longest line that passes, through a pipe: 2^31 - 1 bytes.
+    Fall("zeilen_laengste", args=[b"-zo", b"/dev/null"], env=pw(TULPE),
+         eingabe=Strom((1 << 31) - 1, ende=b"\n"), nur_posix=NUR_POSIX_GERAET,
+         nicht_unter={"qemu": "2 GiB dauern im Emulator zu lange",
+                      "tsan": "2 GiB dauern unter ThreadSanitizer zu lange"}),
     # A line longer than the 256 KiB that pwdkrypt holds passes in pieces: on
     # standard output, the pieces before the refused byte are there.
     zeilen_fall("zeilen_lang_abgelehnt", TULPE,
@@ -682,7 +1052,7 @@ FAELLE = [
                 stdout=chiffrat(TULPE, LANG * 1200)[: 2 * BLOCK_GROESSE - 1]),
     # Under the password of line k of pwdtest.txt, line k comes back as the
     # sample text, and no other line stands in its way.
-    *[zeilen_fall("zeilen_pwdtest_%d" % k, ref.DEFAULT_SOURCE[:k], ref.test_file(ref.DEFAULT_SOURCE),
+    *[zeilen_fall("zeilen_pwdtest_%d" % k, ref.QUELLE_VORGABE[:k], ref.testdatei(ref.QUELLE_VORGABE),
                   nur_posix="" if k in (1, 6, 255) else "unter Wine genuegen drei Passwoerter")
       for k in map(pwdtest_zeile, (1, 2, 6, 17, 100, 200, 254, 255))],
     zeilen_fall("zeilen_ausgabe", SIEBEN, b"eins\r\nzwei\n", args=(b"-zo", b"aus.bin", b"z.txt"),
@@ -731,6 +1101,12 @@ FAELLE = [
          strace="read:delay_exit=5000", strace_datei="gross.bin", fortschritt_zahlen=True,
          nur_posix=NUR_POSIX_TTY),
 
+    # The time left, on a clock that moves on 40 ms at each reading: from
+    # about twenty seconds down, every one with two-digit seconds.
+    Fall("fortschritt_sekunden", args=[b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
+         dateien={"gross.bin": Gross(64 * MIB)}, terminal="fehler", stderr=sekunden_pruefen,
+         danach={"gross.bin": Gross(64 * MIB), "aus.bin": Gross(64 * MIB, SIEBEN)},
+         eingriff={"PWD_UHR": "40"}, nur_posix=NUR_POSIX_TTY),
     # Deep working directories: the files lie in a folder that no path from /
     # reaches; -i and -o work there by relative names, rights kept, nothing left.
     Fall("tief_ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG), tief=True,
@@ -743,6 +1119,40 @@ FAELLE = [
          danach={"a.bin": ALLE, "d": VERZEICHNIS, "d/aus.bin": chiffrat(TULPE, ALLE)},
          danach_rechte={"a.bin": 0o600, "d/aus.bin": 0o604}, nur_posix=NUR_POSIX_TIEF),
 ]
+
+
+def waehrenddessen(fall, ordner, env, programm, vor, notizen):
+    """What another process does to the file while the program is held
+    before its rename (strace delays its fsync): ("anhaengen", name, bytes)
+    appends, ("ueberschreiben", name, bytes) writes over the start,
+    ("ersetzen", name, bytes) puts a new file in its place, ("zweiter",
+    args, status, stderr) runs the program a second time on it, which must
+    end as given."""
+    was, name, *rest = fall.waehrenddessen
+    pfad = os.path.join(ordner, name)
+    if was == "anhaengen":
+        with open(pfad, "ab") as f:
+            f.write(rest[0])
+    elif was == "ueberschreiben":
+        with open(pfad, "r+b") as f:
+            f.write(rest[0])
+    elif was == "ersetzen":
+        with open(pfad + ".neu", "wb") as f:
+            f.write(rest[0])
+        os.rename(pfad + ".neu", pfad)
+    else:
+        args, status, stderr = rest
+        r = subprocess.run([os.fsencode(a) for a in shlex.split(vor)] + [os.fsencode(programm)]
+                           + args, cwd=ordner, env=env, stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=120, check=False)
+        if (r.returncode, r.stderr) != (status, stderr):
+            notizen.append("zweiter Lauf: Status %d, %r" % (r.returncode, r.stderr))
+
+
+def attribute_lesen(ordner, namen):
+    """The extended attributes of the named files: name -> {attribute: value}."""
+    return {n: {a: os.getxattr(os.path.join(ordner, n), a)
+                for a in os.listxattr(os.path.join(ordner, n))} for n in namen}
 
 
 def anlegen(wurzel, fall):
@@ -767,6 +1177,10 @@ def anlegen(wurzel, fall):
     for name, (nutzer, gruppe) in fall.besitzer.items():
         os.chown(name, benutzer.getpwnam(nutzer).pw_uid, grp.getgrnam(gruppe).gr_gid,
                  dir_fd=wurzel)
+    for name, befehle in fall.attribute.items():
+        for befehl in befehle:
+            subprocess.run(befehl + [name], cwd=os.readlink("/proc/self/fd/%d" % wurzel),
+                           check=True)
 
 
 def inhalt_lesen(ordner):
@@ -841,6 +1255,83 @@ def mit_grenze(grenze):
     def vorher():
         resource.setrlimit(resource.RLIMIT_FSIZE, (grenze, grenze))
     return vorher
+
+
+def ohne_kern(davor):
+    """A signal that would dump a core leaves none in the case's folder."""
+    def vorher():
+        if davor:
+            davor()
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    return vorher
+
+
+# A shell's job control, for a program asked for its password: it runs the
+# program as a job of its own in the foreground of the terminal, and when
+# the job stops, it takes the terminal back, turns the echo on as a shell
+# restores its own settings, gives the terminal back, continues the job and
+# says so on the terminal. It ends as the job ends.
+SCHALE = r"""
+import os, signal, sys, termios
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+tty = os.open("/dev/tty", os.O_RDWR)
+kind = os.fork()
+if kind == 0:
+    os.setpgid(0, 0)
+    os.tcsetpgrp(tty, os.getpid())
+    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    os.execv(sys.argv[1], sys.argv[1:])
+try:
+    os.setpgid(kind, kind)
+except OSError:
+    pass
+os.tcsetpgrp(tty, kind)
+while True:
+    _, status = os.waitpid(kind, os.WUNTRACED)
+    if os.WIFSTOPPED(status):
+        os.tcsetpgrp(tty, os.getpgrp())
+        a = termios.tcgetattr(tty)
+        a[3] |= termios.ECHO
+        termios.tcsetattr(tty, termios.TCSANOW, a)
+        os.tcsetpgrp(tty, kind)
+        os.killpg(kind, signal.SIGCONT)
+        os.write(tty, b"[fortgesetzt]")
+        continue
+    os.tcsetpgrp(tty, os.getpgrp())
+    sys.exit(os.waitstatus_to_exitcode(status) % 256)
+"""
+
+
+def mit_dateien(anzahl, davor):
+    """At most `anzahl` descriptors open in the child, as `ulimit -n` sets."""
+    def vorher():
+        if davor:
+            davor()
+        resource.setrlimit(resource.RLIMIT_NOFILE, (anzahl, anzahl))
+    return vorher
+
+
+def attribute_gehen():
+    """Why the temporary folders hold no extended attributes and ACLs here, or ''."""
+    if not shutil.which("setfattr") or not shutil.which("setfacl"):
+        return "setfattr oder setfacl fehlt (Pakete attr und acl)"
+    with tempfile.NamedTemporaryFile(prefix="pwdkrypt-") as f:
+        try:
+            os.setxattr(f.name, "user.probe", b"1")
+        except OSError as e:
+            return "das Dateisystem der Zwischenordner nimmt keine Attribute: %s" % e
+        if subprocess.run(["setfacl", "-m", "u:nobody:r", f.name],
+                          capture_output=True, check=False).returncode != 0:
+            return "das Dateisystem der Zwischenordner nimmt keine ACLs"
+    return ""
+
+
+def nur_lesbar_geht():
+    """Why no folder can be made a read-only bind mount here, or ''."""
+    r = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c",
+                        "mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp"],
+                       capture_output=True, check=False)
+    return "" if r.returncode == 0 else "kein Einhaengen im eigenen Namensraum (unshare -m)"
 
 
 def geschlossen(kanaele, davor):
@@ -1020,101 +1511,205 @@ def zahlen_pruefen(err, aufrufe, fall):
     return fehler
 
 
+@dataclasses.dataclass
+class Stroeme:
+    """The standard streams of a run, and what the test holds open for it."""
+    stdin: object = subprocess.DEVNULL
+    stdout: object = subprocess.PIPE
+    stderr: object = subprocess.PIPE
+    offen: list = dataclasses.field(default_factory=list)  # files to close after the run
+    master: int = None  # the test's side of the pseudo-terminal
+    slave: int = None
+    vorher: object = None  # what the child does before its exec
+    weiter: tuple = ()  # descriptors passed on: the password's pipe
+    zufuehrer: object = None  # the thread that feeds that pipe
+
+
+def stroeme_oeffnen(fall, ordner, wurzel):
+    """Opens the standard streams, the password's pipe and the terminal of a
+    case, and what the child must set up before its exec."""
+    s = Stroeme()
+    if fall.passwort_fd is not None:
+        lesen, schreiben = os.pipe()
+        stuecke = fall.passwort_fd if isinstance(fall.passwort_fd, tuple) else (fall.passwort_fd,)
+
+        def zufuehren():
+            # Piece by piece, each in a read of its own.
+            for i, stueck in enumerate(stuecke):
+                if i:
+                    time.sleep(0.3)
+                os.write(schreiben, stueck)
+            os.close(schreiben)
+        s.zufuehrer = threading.Thread(target=zufuehren)
+        s.weiter = (lesen,)
+    if isinstance(fall.eingabe, str):
+        s.stdin = open(os.path.join(ordner, fall.eingabe[1:]), "rb")
+        s.offen.append(s.stdin)
+    elif fall.eingabe is not None:
+        s.stdin = subprocess.PIPE
+    if fall.stdout_voll:
+        s.stdout = open("/dev/full", "wb")
+        s.offen.append(s.stdout)
+    elif fall.stdout_datei:
+        s.stdout = open(os.path.join(ordner, fall.stdout_datei), "ab")
+        s.offen.append(s.stdout)
+    if fall.terminal:
+        s.master, s.slave = os.openpty()
+        if fall.terminal == "fehler":
+            s.stderr = s.slave
+        else:
+            s.vorher = terminal_kind(s.slave)
+    if fall.dateigrenze:
+        s.vorher = mit_grenze(fall.dateigrenze)
+    if fall.unterbrechen:
+        s.vorher = ohne_kern(s.vorher)
+    if fall.offene_dateien:
+        s.vorher = mit_dateien(fall.offene_dateien, s.vorher)
+    if fall.zu:
+        s.vorher = geschlossen(fall.zu, s.vorher)
+    if fall.tief:
+        s.vorher = darin(wurzel, s.vorher)
+    return s
+
+
+def befehl_bauen(fall, programm, vor, ordner, s):
+    """The command line and environment of a case, and the paths of the
+    records that strace and the memory's measurement keep for it (None where
+    they keep none)."""
+    env = {k.encode(): v.encode() for k, v in os.environ.items()
+           if not k.startswith("PWDKRYPT_")}
+    for k, v in fall.env.items():
+        env[k.encode()] = v
+    befehl = [os.fsencode(a) for a in shlex.split(vor)]
+    if fall.als_nobody:
+        os.chmod(ordner, 0o755)
+        befehl = [b"setpriv", b"--reuid=nobody", b"--regid=nogroup",
+                  b"--clear-groups"] + befehl
+    protokoll = None
+    if fall.strace:
+        # LeakSanitizer cannot work under strace.
+        asan = env.get(b"ASAN_OPTIONS", b"")
+        env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
+        protokoll = os.path.join(ordner, ".strace") if fall.fortschritt_zahlen else os.devnull
+        befehl = [b"strace", b"-qq", b"-o", protokoll.encode(), b"-e",
+                  b"inject=" + fall.strace.encode()] + befehl
+        if fall.strace_datei:
+            pfad = os.path.realpath(os.path.join(ordner, fall.strace_datei))
+            befehl[1:1] = [b"-P", os.fsencode(pfad)]
+    args = list(fall.args)
+    if s.weiter:
+        args = [a.replace(b"{fd}", str(s.weiter[0]).encode()) for a in args]
+    if fall.eingriff:
+        env[b"LD_PRELOAD"] = os.fsencode(EINGRIFF)
+        for k, v in fall.eingriff.items():
+            env[k.encode()] = v.encode()
+    faeden_log = None
+    if fall.nur_lesbar:
+        # Mounted in a namespace of the run's own, before it becomes nobody.
+        befehl = [b"unshare", b"-m", b"--propagation", b"private", b"sh", b"-c",
+                  b'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"',
+                  os.fsencode(os.path.join(ordner, fall.nur_lesbar))] + befehl
+    messung = None
+    if fall.speicher:
+        # The peak of the resident memory, by a parent of its own: a child
+        # of this process would count the test's own memory as its.
+        messung = ordner + ".speicher"
+        befehl = [b"/usr/bin/time", b"-f", b"%M", b"-o", os.fsencode(messung)] + befehl
+    if fall.faeden is not None:
+        faeden_log = os.path.join(ordner, ".faeden")
+        befehl = [b"strace", b"-f", b"-qq", b"-e", b"trace=clone,clone3", b"-o",
+                  os.fsencode(faeden_log)] + befehl
+    if fall.prozessoren:
+        befehl = [b"taskset", b"-c", fall.prozessoren.encode()] + befehl
+    befehl += [os.fsencode(programm)] + args
+    if fall.fortschritt_zahlen:
+        # The calls on the terminal too, with their times and bytes.
+        befehl[1:1] = [b"-ttt", b"-xx", b"-s", b"128", b"-P", os.fsencode(os.ttyname(s.slave))]
+    if fall.anhalten:
+        befehl = [os.fsencode(sys.executable), b"-c", SCHALE.encode()] + befehl
+    if fall.schale:
+        befehl = [b"bash", b"-c", fall.schale.encode(), b"bash"] + befehl
+    return befehl, env, protokoll, faeden_log, messung
+
+
+def speicher_lesen(messung):
+    """The peak of the resident memory in KiB that /usr/bin/time recorded,
+    or None where nothing was measured."""
+    if not messung:
+        return None
+    with open(messung) as f:
+        spitze = int(f.read().split()[-1])
+    os.remove(messung)
+    return spitze
+
+
+def speicher_pruefen(fall, spitze, programm, vor):
+    """The case's memory against the same case with only its first k files:
+    what each further file may add at the most."""
+    if not fall.speicher or fall.speicher[1] is None:
+        return []
+    k, je_datei = fall.speicher
+    klein = dataclasses.replace(
+        fall, args=fall.args[:len(fall.args) - len(fall.dateien) + k],
+        dateien=dict(list(fall.dateien.items())[:k]), speicher=(k, None))
+    wenige = beobachten(klein, programm, vor)["spitze"]
+    zuwachs = (spitze - wenige) * 1024 / (len(fall.dateien) - k)
+    if zuwachs > je_datei:
+        return ["Speicher %d KiB mit %d Dateien, %d KiB mit %d: %.0f Bytes je Datei"
+                % (spitze, len(fall.dateien), wenige, k, zuwachs)]
+    return []
+
+
+def attribute_pruefen(fall, ordner, vorher):
+    """The extended attributes that each file named must have kept."""
+    notizen = []
+    for name, kept in fall.danach_attribute.items():
+        jetzt = attribute_lesen(ordner, [name])[name]
+        if jetzt != {a: vorher[name][a] for a in kept}:
+            notizen.append("%s: Attribute %s statt %s" % (name, sorted(jetzt), sorted(kept)))
+    return notizen
+
+
+def auswerten(fall, ordner, protokoll, faeden_log, gelesen, err):
+    """What the records of a finished run say against the case: what the
+    reader of its FIFO got, the threads it started, its progress lines."""
+    notizen = []
+    if fall.rohr_leser and callable(fall.rohr_inhalt):
+        try:
+            fall.rohr_inhalt(b"".join(gelesen))
+        except AssertionError as e:
+            notizen.append("aus der Leitung: %r" % e)
+    elif fall.rohr_leser and b"".join(gelesen) != fall.rohr_inhalt:
+        notizen.append("aus der Leitung %d Bytes statt %d" % (
+            len(b"".join(gelesen)), len(fall.rohr_inhalt)))
+    if faeden_log:
+        with open(faeden_log) as f:
+            starts = sum(1 for z in f if re.search(r"\bclone3?\(", z) and "= -1" not in z)
+        os.remove(faeden_log)
+        if starts != fall.faeden:
+            notizen.append("%d Faeden gestartet statt %d" % (starts, fall.faeden))
+    if fall.fortschritt_zahlen:
+        notizen += zahlen_pruefen(err or b"", protokoll_lesen(protokoll), fall)
+        os.unlink(protokoll)
+    return notizen
+
+
 def beobachten(fall, programm, vor):
     """Runs one case and returns what it left: status, standard output,
     standard error and every file of its folder."""
     with tempfile.TemporaryDirectory(prefix="pwdkrypt-") as ordner:
         wurzel, kette = arbeitsordner(ordner, fall)
         anlegen(wurzel, fall)
-        env = {k.encode(): v.encode() for k, v in os.environ.items()
-               if not k.startswith("PWDKRYPT_")}
-        for k, v in fall.env.items():
-            env[k.encode()] = v
-        befehl = [os.fsencode(a) for a in shlex.split(vor)]
-        if fall.als_nobody:
-            os.chmod(ordner, 0o755)
-            befehl = [b"setpriv", b"--reuid=nobody", b"--regid=nogroup",
-                      b"--clear-groups"] + befehl
-        if fall.strace:
-            # LeakSanitizer cannot work under strace.
-            asan = env.get(b"ASAN_OPTIONS", b"")
-            env[b"ASAN_OPTIONS"] = asan + (b":" if asan else b"") + b"detect_leaks=0"
-            protokoll = os.path.join(ordner, ".strace") if fall.fortschritt_zahlen else os.devnull
-            befehl = [b"strace", b"-qq", b"-o", protokoll.encode(), b"-e",
-                      b"inject=" + fall.strace.encode()] + befehl
-            if fall.strace_datei:
-                pfad = os.path.realpath(os.path.join(ordner, fall.strace_datei))
-                befehl[1:1] = [b"-P", os.fsencode(pfad)]
-        offen = []
-        args = list(fall.args)
-        weiter = ()
-        zufuehrer = None
-        if fall.passwort_fd is not None:
-            lesen, schreiben = os.pipe()
-            stuecke = fall.passwort_fd if isinstance(fall.passwort_fd, tuple) else (fall.passwort_fd,)
-
-            def zufuehren():
-                # Piece by piece, each in a read of its own.
-                for i, stueck in enumerate(stuecke):
-                    if i:
-                        time.sleep(0.3)
-                    os.write(schreiben, stueck)
-                os.close(schreiben)
-            zufuehrer = threading.Thread(target=zufuehren)
-            weiter = (lesen,)
-            args = [a.replace(b"{fd}", str(lesen).encode()) for a in args]
-        if fall.eingriff:
-            env[b"LD_PRELOAD"] = os.fsencode(EINGRIFF)
-            for k, v in fall.eingriff.items():
-                env[k.encode()] = v.encode()
-        faeden_log = None
-        if fall.faeden is not None:
-            faeden_log = os.path.join(ordner, ".faeden")
-            befehl = [b"strace", b"-f", b"-qq", b"-e", b"trace=clone,clone3", b"-o",
-                      os.fsencode(faeden_log)] + befehl
-        if fall.prozessoren:
-            befehl = [b"taskset", b"-c", fall.prozessoren.encode()] + befehl
-        befehl += [os.fsencode(programm)] + args
-
-        stdin = subprocess.DEVNULL
-        if isinstance(fall.eingabe, str):
-            stdin = open(os.path.join(ordner, fall.eingabe[1:]), "rb")
-            offen.append(stdin)
-        elif fall.eingabe is not None:
-            stdin = subprocess.PIPE
-        stdout = subprocess.PIPE
-        if fall.stdout_voll:
-            stdout = open("/dev/full", "wb")
-            offen.append(stdout)
-        elif fall.stdout_datei:
-            stdout = open(os.path.join(ordner, fall.stdout_datei), "ab")
-            offen.append(stdout)
-        stderr = subprocess.PIPE
-        master = slave = None
-        vorher = None
-        if fall.terminal:
-            master, slave = os.openpty()
-            if fall.terminal == "fehler":
-                stderr = slave
-            else:
-                vorher = terminal_kind(slave)
-        if fall.dateigrenze:
-            vorher = mit_grenze(fall.dateigrenze)
-        if fall.zu:
-            vorher = geschlossen(fall.zu, vorher)
-        if fall.fortschritt_zahlen:
-            # The calls on the terminal too, with their times and bytes.
-            befehl[1:1] = [b"-ttt", b"-xx", b"-s", b"128", b"-P", os.fsencode(os.ttyname(slave))]
-        if fall.tief:
-            vorher = darin(wurzel, vorher)
-        start_new = not fall.terminal == "frage"
-        p = subprocess.Popen(befehl, cwd=ordner, env=env, stdin=stdin, stdout=stdout,
-                             stderr=stderr, preexec_fn=vorher, start_new_session=start_new,
-                             pass_fds=weiter)
-        for fd in weiter:
+        attribute_vorher = attribute_lesen(ordner, fall.danach_attribute)
+        s = stroeme_oeffnen(fall, ordner, wurzel)
+        befehl, env, protokoll, faeden_log, messung = befehl_bauen(fall, programm, vor, ordner, s)
+        p = subprocess.Popen(befehl, cwd=ordner, env=env, stdin=s.stdin, stdout=s.stdout,
+                             stderr=s.stderr, preexec_fn=s.vorher,
+                             start_new_session=fall.terminal != "frage", pass_fds=s.weiter)
+        for fd in s.weiter:
             os.close(fd)
-        if zufuehrer:
-            zufuehrer.start()
+        if s.zufuehrer:
+            s.zufuehrer.start()
         notizen = []
         leser = None
         gelesen = []
@@ -1123,47 +1718,54 @@ def beobachten(fall, programm, vor):
                                      args=(os.path.join(ordner, fall.rohr_leser), p, gelesen))
             leser.start()
         try:
-            out, err = lenken(fall, p, ordner, master, notizen)
+            if fall.waehrenddessen:
+                if not warten_auf_wachstum(ordner, len(fall.dateien[fall.waehrenddessen[1]]), p):
+                    notizen.append("keine ganze Zwischendatei gesehen")
+                waehrenddessen(fall, ordner, env, programm, vor, notizen)
+                out, err = p.communicate(timeout=120)
+            else:
+                out, err = lenken(fall, p, ordner, s.master, notizen, gelesen)
         finally:
-            for f in offen:
+            for f in s.offen:
                 f.close()
-            if slave is not None:
-                os.close(slave)
-        if master is not None:
-            os.close(master)
-        if zufuehrer:
-            zufuehrer.join()
+            if s.slave is not None:
+                os.close(s.slave)
+        if s.master is not None:
+            os.close(s.master)
+        if s.zufuehrer:
+            s.zufuehrer.join()
         if leser:
             leser.join()
-            if b"".join(gelesen) != fall.rohr_inhalt:
-                notizen.append("aus der Leitung %d Bytes statt %d" % (
-                    len(b"".join(gelesen)), len(fall.rohr_inhalt)))
-        if faeden_log:
-            with open(faeden_log) as f:
-                starts = sum(1 for z in f if re.search(r"\bclone3?\(", z) and "= -1" not in z)
-            os.remove(faeden_log)
-            if starts != fall.faeden:
-                notizen.append("%d Faeden gestartet statt %d" % (starts, fall.faeden))
-        if fall.fortschritt_zahlen:
-            notizen += zahlen_pruefen(err or b"", protokoll_lesen(protokoll), fall)
-            os.unlink(protokoll)
+        notizen += auswerten(fall, ordner, protokoll, faeden_log, gelesen, err)
+        spitze = speicher_lesen(messung)
+        notizen += speicher_pruefen(fall, spitze, programm, vor)
+        notizen += attribute_pruefen(fall, ordner, attribute_vorher)
         dateien, besitz = inhalt_lesen(ordner)
         os.close(wurzel)
         if kette:
             dateien, besitz = ohne_kette(dateien, kette), ohne_kette(besitz, kette)
         return {"status": p.returncode, "stdout": out or b"", "stderr": err or b"",
-                "dateien": dateien, "besitz": besitz, "notizen": notizen}
+                "dateien": dateien, "besitz": besitz, "notizen": notizen, "spitze": spitze}
 
 
-def lenken(fall, p, ordner, master, notizen):
+def lenken(fall, p, ordner, master, notizen, gelesen):
     """Feeds, answers or interrupts the running program; its stdout and
-    stderr."""
+    stderr. `gelesen` fills with what a reader of a FIFO of the folder got."""
     if fall.terminal == "frage":
         gesehen = lesen_bis(master, b"Passwort: ")
         if not gesehen.endswith(b"Passwort: "):
             notizen.append("keine Frage am Terminal: %r" % gesehen)
         if echo_an(master):
             notizen.append("Echo an, waehrend nach dem Passwort gefragt wird")
+        if fall.anhalten:
+            os.write(master, b"\x1a")  # Ctrl+Z
+            if not lesen_bis(master, b"[fortgesetzt]").endswith(b"[fortgesetzt]"):
+                notizen.append("kein Halt und kein Fortsetzen gesehen")
+            ende = time.monotonic() + 10
+            while echo_an(master) and time.monotonic() < ende:
+                time.sleep(0.01)
+            if echo_an(master):
+                notizen.append("Echo nach dem Fortsetzen noch an")
         if isinstance(fall.antwort, tuple):
             os.write(master, fall.antwort[0])
             gesehen = lesen_bis(master, b"Passwort wiederholen: ")
@@ -1176,6 +1778,16 @@ def lenken(fall, p, ordner, master, notizen):
             os.write(master, fall.antwort)
         else:
             p.send_signal(signal.SIGTERM)
+        if fall.unterbrechen is not None:
+            # After the answer: part of the input, and the signal once the
+            # reader of the FIFO has `menge` bytes, while the rest is awaited.
+            sig, menge = fall.unterbrechen
+            p.stdin.write(fall.eingabe[: 2 * menge])
+            p.stdin.flush()
+            ende = time.monotonic() + 60
+            while sum(map(len, gelesen)) < menge and time.monotonic() < ende:
+                time.sleep(0.001)
+            p.send_signal(sig)
         out, err = p.communicate(timeout=120)
         if not echo_an(master):
             notizen.append("Echo nach dem Lauf nicht wiederhergestellt")
@@ -1190,7 +1802,7 @@ def lenken(fall, p, ordner, master, notizen):
         dauer = time.monotonic() - beginn
         err = lesen_bis(master, b"\0", frist=0.5)
         bilder = err.count(b"\rpwdkrypt: ")
-        if bilder > 1 + 10 * dauer:
+        if bilder > 1 + 10 * dauer and "PWD_UHR" not in fall.eingriff:
             notizen.append("%d Fortschrittszeilen in %.2f s" % (bilder, dauer))
         return out, err
     if isinstance(fall.eingabe, Strom):
@@ -1212,8 +1824,13 @@ def lenken(fall, p, ordner, master, notizen):
         t.join()
         return out, err
     if fall.unterbrechen is None:
-        return p.communicate(input=fall.eingabe if isinstance(fall.eingabe, bytes) else None,
-                             timeout=300)
+        try:
+            return p.communicate(input=fall.eingabe if isinstance(fall.eingabe, bytes) else None,
+                                 timeout=fall.frist)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            notizen.append("nach %d s nicht zu Ende" % fall.frist)
+            return p.communicate()
     sig, menge = fall.unterbrechen
     if sig == "zu":
         # The reader takes a little and goes away.
@@ -1227,7 +1844,12 @@ def lenken(fall, p, ordner, master, notizen):
         p.stdin.flush()
     if not warten_auf_wachstum(ordner, menge, p):
         notizen.append("keine wachsende Zwischendatei gesehen")
-    p.send_signal(sig)
+    if fall.strace:
+        # strace holds such signals back from itself: the program, in the
+        # same process group, gets it.
+        os.killpg(p.pid, sig)
+    else:
+        p.send_signal(sig)
     out, err = p.communicate(timeout=120)
     return out, err
 
@@ -1307,6 +1929,12 @@ def vergleichen(fall, a, b):
 
 
 def main():
+    # A shell without job control starts a command in the background with
+    # SIGINT and SIGQUIT ignored, and the programs under test would inherit
+    # that: their cases of those signals need the default.
+    for s in (signal.SIGINT, signal.SIGQUIT):
+        if signal.getsignal(s) == signal.SIG_IGN:
+            signal.signal(s, signal.SIG_DFL)
     p = argparse.ArgumentParser()
     p.add_argument("--programm", required=True)
     p.add_argument("--version", required=True)
@@ -1332,6 +1960,8 @@ def main():
             print("ausgelassen: %s fehlt, erst bauen" % o.vergleich)
             return 77
     ohne_nobody = nobody_geht(o.programm, o.vor) if not o.windows else ""
+    ohne_einhaengen = nur_lesbar_geht() if os.geteuid() == 0 else "nur root haengt ein"
+    ohne_attribute = attribute_gehen()
     strace_geht = shutil.which("strace") is not None and subprocess.run(
         ["strace", "-qq", "-o", os.devnull, "-e", "inject=getpid:retval=1", "true"],
         capture_output=True).returncode == 0
@@ -1358,6 +1988,12 @@ def main():
             return "strace und taskset zaehlen die Faeden des Programms, nicht die von --vor"
         if f.besitzer and os.geteuid() != 0:
             return "nur root kann einer Datei einen anderen Besitzer geben"
+        if f.speicher and not os.path.exists("/usr/bin/time"):
+            return "/usr/bin/time fehlt (Paket time)"
+        if f.nur_lesbar and ohne_einhaengen:
+            return ohne_einhaengen
+        if (f.attribute or f.danach_attribute) and ohne_attribute:
+            return ohne_attribute
         for emulator, grund in f.nicht_unter.items():
             if emulator in o.vor or emulator == o.unter:
                 return grund

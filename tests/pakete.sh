@@ -28,10 +28,10 @@ modell() {
   python3 -c "import sys; sys.path.insert(0, 'tests'); import referenz as r
 sys.stdout.buffer.write($1)"
 }
-modell 'r.transcript(r.DEFAULT_PASSWORD)' > "$arbeit/pwdtest.aus"
-modell 'r.test_file(r.DEFAULT_SOURCE)' > "$arbeit/pwdtest.txt"
+modell 'r.mitschrift(r.PASSWORT_VORGABE)' > "$arbeit/pwdtest.aus"
+modell 'r.testdatei(r.QUELLE_VORGABE)' > "$arbeit/pwdtest.txt"
 modell 'bytes(range(256)) * 3' > "$arbeit/klar"
-modell 'r.cipher_bytes(b"tulpen", bytes(range(256)) * 3)' > "$arbeit/chiffrat"
+modell 'r.chiffrat_bytes(b"tulpen", bytes(range(256)) * 3)' > "$arbeit/chiffrat"
 
 # pwdtest in an empty folder must write the model's transcript and file.
 pwdtest_pruefen() {

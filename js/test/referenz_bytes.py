@@ -20,7 +20,7 @@ def main():
         passwort = bytes.fromhex(fall["passwort"])
         text = bytes.fromhex(fall["text"])
         antwort = {
-            "bytes": referenz.stream_bytes(passwort, int(fall["position"]), text).hex(),
+            "bytes": referenz.strom_bytes(passwort, int(fall["position"]), text).hex(),
             "cstring": referenz.pwd(passwort.split(b"\0", 1)[0], text).hex(),
         }
         sys.stdout.write(json.dumps(antwort) + "\n")

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Files on POSIX systems: opening, reading, writing, sync, owner and rights,
-// and the path that a rename replaces.
+// the path that a rename replaces and what it may replace, locks and
+// extended attributes.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +24,8 @@ void art_von(const struct stat& st, dateiinfo& info) {
   info.regulaer = S_ISREG(st.st_mode);
   info.verzeichnis = S_ISDIR(st.st_mode);
   info.groesse = static_cast<std::uint64_t>(st.st_size);
+  info.zeit = (static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000) +
+              st.st_mtim.tv_nsec;
   info.rechte = static_cast<unsigned>(st.st_mode) & 07777U;
   info.geraet = static_cast<std::uint64_t>(st.st_dev);
   info.knoten = static_cast<std::uint64_t>(st.st_ino);
@@ -225,6 +230,64 @@ int eintrag_sichern(const char* pfad) {
   const int fehler = fsync(g) == 0 || errno == EINVAL ? 0 : errno;
   (void)close(g);
   return fehler;
+}
+
+bool eigene_datei(const dateiinfo& info) { return info.besitzer == geteuid(); }
+
+int ordner_beschreibbar(const char* pfad) {
+  char ordner[pfad_max];
+  if (const int nr = ordner_von(pfad, ordner)) {
+    return nr;
+  }
+  return faccessat(AT_FDCWD, ordner, W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+int ersetzen_erlaubt(const char* pfad, const dateiinfo& ziel) {
+  char ordner[pfad_max];
+  if (const int nr = ordner_von(pfad, ordner)) {
+    return nr;
+  }
+  struct stat st {};
+  const uid_t ich = geteuid();
+  if (!ziel.da || ich == 0 || ich == ziel.besitzer || stat(ordner, &st) != 0 ||
+      (st.st_mode & S_ISVTX) == 0 || ich == st.st_uid) {
+    return 0;
+  }
+  return EPERM;
+}
+
+int sperren(griff g) {
+  if (flock(g, LOCK_EX | LOCK_NB) == 0) {
+    return 0;
+  }
+  // EWOULDBLOCK is EAGAIN on every system this builds for.
+  return errno == EWOULDBLOCK ? EWOULDBLOCK : 0;
+}
+
+void attribute_kopieren(const char* von, griff nach, verlust melden,
+                        void* ziel) {
+  // The largest list and value that Linux gives (XATTR_LIST_MAX and
+  // XATTR_SIZE_MAX); only the main thread copies.
+  static char liste[65536];
+  static char wert[65536];
+  const ssize_t n = listxattr(von, liste, sizeof liste);
+  if (n < 0) {
+    if (errno != ENOTSUP) {
+      melden(ziel, nullptr, errno);
+    }
+    return;
+  }
+  for (ssize_t i = 0; i < n;) {
+    const char* name = liste + i;
+    i += static_cast<ssize_t>(std::strlen(name)) + 1;
+    const ssize_t w = getxattr(von, name, wert, sizeof wert);
+    if (w < 0) {
+      melden(ziel, name, errno);
+    } else if (fsetxattr(nach, name, wert, static_cast<std::size_t>(w), 0) !=
+               0) {
+      melden(ziel, name, errno);
+    }
+  }
 }
 
 }  // namespace plattform

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "plattform.hpp"
 
@@ -24,12 +25,52 @@ struct notfall_stand {
   volatile std::sig_atomic_t mit_zwischen;
   int terminal;
   struct termios terminal_vorher;
+  struct termios terminal_still;
   volatile std::sig_atomic_t mit_terminal;
 };
 notfall_stand notfall{};
 
-// The signals that end a run from outside.
-constexpr int abbrueche[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end a run from outside: every one whose default action
+// ends the process, but SIGKILL and SIGSTOP, which no handler sees, SIGXFSZ,
+// which dateigrenze_als_fehler turns into a failed write, SIGPIPE, which
+// ends the run as it ends cat (the writer thread, which holds these back,
+// would get EPIPE instead), and the faults of the program itself (SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS), which belong to a debugger or a
+// sanitizer. The real-time signals follow at run time.
+constexpr int abbrueche[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM, SIGUSR1,
+    SIGUSR2,   SIGABRT, SIGXCPU, SIGVTALRM, SIGPROF,
+#if defined(SIGPOLL)
+    SIGPOLL,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGLOST)
+    SIGLOST,
+#endif
+#if defined(SIGEMT)
+    SIGEMT,
+#endif
+};
+
+// The set of them all.
+sigset_t abbruch_menge() {
+  sigset_t menge;
+  sigemptyset(&menge);
+  for (const int s : abbrueche) {
+    sigaddset(&menge, s);
+  }
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+    sigaddset(&menge, s);
+  }
+#endif
+  return menge;
+}
 
 // How deep the main thread holds the signals back, and its mask before.
 int gehalten = 0;
@@ -54,20 +95,80 @@ extern "C" void notfall_behandeln(int signal) {
   (void)std::raise(signal);
 }
 
+// A stop at the prompt (Ctrl+Z): the terminal as it was, for the shell,
+// then the stop itself; once continued, the echo is off again.
+extern "C" void halt_behandeln(int signal) {
+  const int fehler = errno;
+  if (notfall.mit_terminal != 0) {
+    (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_vorher);
+  }
+  struct sigaction eigen {};
+  (void)sigaction(signal, nullptr, &eigen);
+  (void)std::signal(signal, SIG_DFL);
+  sigset_t menge;
+  sigemptyset(&menge);
+  sigaddset(&menge, signal);
+  (void)sigprocmask(SIG_UNBLOCK, &menge, nullptr);
+  (void)std::raise(signal);
+  (void)sigaction(signal, &eigen, nullptr);
+  if (notfall.mit_terminal != 0) {
+    (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_still);
+  }
+  errno = fehler;
+}
+
+// Continued after any stop, SIGSTOP too, the shell may have turned the echo
+// back on: off again before the next key is read.
+extern "C" void weiter_behandeln(int /*signal*/) {
+  const int fehler = errno;
+  if (notfall.mit_terminal != 0) {
+    (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_still);
+  }
+  errno = fehler;
+}
+
+// The handlers of a stop and of its end while the prompt waits, and the
+// dispositions they replace. A stop that the caller ignores stays ignored.
+struct halt_abfangen {
+  static constexpr int signale[] = {SIGTSTP, SIGCONT};
+  halt_abfangen() {
+    for (std::size_t i = 0; i < std::size(signale); ++i) {
+      struct sigaction neu {};
+      neu.sa_handler = i == 0 ? halt_behandeln : weiter_behandeln;
+      neu.sa_mask = abbruch_menge();
+      neu.sa_flags = SA_RESTART;
+      gesetzt[i] = sigaction(signale[i], nullptr, &vorher[i]) == 0 &&
+                   vorher[i].sa_handler != SIG_IGN &&
+                   sigaction(signale[i], &neu, nullptr) == 0;
+    }
+  }
+  ~halt_abfangen() {
+    for (std::size_t i = 0; i < std::size(signale); ++i) {
+      if (gesetzt[i]) {
+        (void)sigaction(signale[i], &vorher[i], nullptr);
+      }
+    }
+  }
+  halt_abfangen(const halt_abfangen&) = delete;
+  halt_abfangen& operator=(const halt_abfangen&) = delete;
+  struct sigaction vorher[2]{};
+  bool gesetzt[2] = {};
+};
+
 }  // namespace
 
 void signale_abfangen() {
-  for (const int s : abbrueche) {
+  const sigset_t menge = abbruch_menge();
+  // Signal numbers are small: the highest real-time one is below 128.
+  for (int s = 1; s < 128; ++s) {
     struct sigaction vorher {};
-    if (sigaction(s, nullptr, &vorher) == 0 && vorher.sa_handler == SIG_IGN) {
+    if (sigismember(&menge, s) != 1 || sigaction(s, nullptr, &vorher) != 0 ||
+        vorher.sa_handler == SIG_IGN) {
       continue;
     }
     struct sigaction neu {};
     neu.sa_handler = notfall_behandeln;
-    sigemptyset(&neu.sa_mask);
-    for (const int t : abbrueche) {
-      sigaddset(&neu.sa_mask, t);
-    }
+    neu.sa_mask = menge;
     neu.sa_flags = SA_RESTART;
     (void)sigaction(s, &neu, nullptr);
   }
@@ -75,11 +176,7 @@ void signale_abfangen() {
 
 signale_halten::signale_halten() {
   if (gehalten++ == 0) {
-    sigset_t menge;
-    sigemptyset(&menge);
-    for (const int s : abbrueche) {
-      sigaddset(&menge, s);
-    }
+    const sigset_t menge = abbruch_menge();
     (void)sigprocmask(SIG_BLOCK, &menge, &vor_dem_halten);
   }
 }
@@ -159,26 +256,30 @@ frage passwort_fragen(const char* aufforderung, char* puffer, std::size_t platz,
     notfall.terminal = t;
     notfall.terminal_vorher = vorher;
     notfall.mit_terminal = 1;
-    struct termios still = vorher;
-    still.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    (void)tcsetattr(t, TCSAFLUSH, &still);
+    notfall.terminal_still = vorher;
+    notfall.terminal_still.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    (void)tcsetattr(t, TCSAFLUSH, &notfall.terminal_still);
   }
   frage ergebnis = frage::gelesen;
-  if (schreiben(t, aufforderung, std::strlen(aufforderung)) != 0) {
-    ergebnis = frage::fehler;
-  }
-  while (ergebnis == frage::gelesen) {
-    char c = 0;
-    const long long r = lesen(t, &c, 1);
-    if (r < 0) {
+  {
+    // Installed once the state is whole, removed before it is cleared.
+    const halt_abfangen halt;
+    if (schreiben(t, aufforderung, std::strlen(aufforderung)) != 0) {
       ergebnis = frage::fehler;
-    } else if (r == 0 || c == '\n') {
-      break;
-    } else {
-      if (laenge < platz) {
-        puffer[laenge] = c;
+    }
+    while (ergebnis == frage::gelesen) {
+      char c = 0;
+      const long long r = lesen(t, &c, 1);
+      if (r < 0) {
+        ergebnis = frage::fehler;
+      } else if (r == 0 || c == '\n') {
+        break;
+      } else {
+        if (laenge < platz) {
+          puffer[laenge] = c;
+        }
+        ++laenge;
       }
-      ++laenge;
     }
   }
   {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Files on Windows, through the C runtime's handles: opening, reading,
-// writing, sync, and the file identity that the system keeps apart.
+// writing, sync, the file identity that the system keeps apart, and locks.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -24,6 +24,11 @@ void kennung_von(HANDLE h, dateiinfo& info) {
     info.knoten = (std::uint64_t{b.nFileIndexHigh} << 32U) | b.nFileIndexLow;
     info.kennung = true;
     info.namen = b.nNumberOfLinks;
+    // 100 ns steps since 1601.
+    const std::int64_t schritte = static_cast<std::int64_t>(
+        (std::uint64_t{b.ftLastWriteTime.dwHighDateTime} << 32U) |
+        b.ftLastWriteTime.dwLowDateTime);
+    info.zeit = (schritte - 116444736000000000LL) * 100;
   }
 }
 
@@ -213,5 +218,36 @@ int rechte_setzen(griff /*g*/, unsigned /*rechte*/) { return 0; }
 
 // MoveFileEx writes the move through already.
 int eintrag_sichern(const char* /*pfad*/) { return 0; }
+
+// Windows gives a file no owner here.
+bool eigene_datei(const dateiinfo& /*info*/) { return true; }
+
+// Windows decides by the folder's ACL when the file is created.
+int ordner_beschreibbar(const char* /*pfad*/) { return 0; }
+
+// Windows has no sticky bit.
+int ersetzen_erlaubt(const char* /*pfad*/, const dateiinfo& /*ziel*/) {
+  return 0;
+}
+
+int sperren(griff g) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(g));
+  // One byte at the last offset that a lock can name, far beyond the data:
+  // a lock of Windows keeps every other handle from the bytes it covers.
+  OVERLAPPED stelle{};
+  stelle.Offset = 0xFFFFFFFEU;
+  stelle.OffsetHigh = 0x7FFFFFFFU;
+  if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                 0, &stelle) != 0) {
+    return 0;
+  }
+  return GetLastError() == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : 0;
+}
+
+// A new file on Windows takes the ACL that its folder hands down; the
+// attributes and streams of the old one are not carried over.
+void attribute_kopieren(const char* /*von*/, griff /*nach*/, verlust /*melden*/,
+                        void* /*ziel*/) {}
 
 }  // namespace plattform

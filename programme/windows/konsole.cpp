@@ -23,8 +23,8 @@ bool binaer(std::initializer_list<griff> kanaele) {
 // Windows gives a file no standard stream's number.
 std::array<bool, 3> standardkanaele() { return {true, true, true}; }
 
-// Windows has no names for the standard streams.
-griff standardkanal(const char* /*name*/) { return -1; }
+// Windows has no names for the descriptors of a process.
+griff deskriptor_von(const char* /*name*/) { return -1; }
 
 bool ist_terminal(griff g) { return _isatty(g) != 0; }
 

@@ -5,14 +5,15 @@ Every case runs the real program in a fresh temporary directory and compares
 its exit status, standard output, standard error and pwdtest.txt byte for
 byte with what the reference model (referenz.py) says they must be.
 
-    ende.py --programm PWDTEST --naht PWDTEST_NAHT --version X.Y.Z
-            [--vor "COMMAND ..."] [--windows] [--schliessfehler LIB]
+    pwdtest_ende.py --programm PWDTEST --naht PWDTEST_NAHT --version X.Y.Z
+                    [--vor "COMMAND ..."] [--windows] [--eingriff LIB]
 
 --vor puts a command before every run (an emulator, or Valgrind); --windows
 leaves out the cases that a Windows program cannot be given; --vergleich
 runs every case with a second pair of programs as well (the native build
 beside a cross build) and requires the same bytes from both;
---schliessfehler names the library that makes the close of pwdtest.txt fail.
+--eingriff names the preloaded library that makes the close of pwdtest.txt
+fail.
 
 The transcript and pwdtest.txt end their lines with CR LF everywhere; the
 diagnostics, the help and the version end them as the platform does. The
@@ -87,9 +88,9 @@ class Fall:
     nur_posix: str = ""
 
 
-def lauf(password=ref.DEFAULT_PASSWORD, source=ref.DEFAULT_SOURCE, **kw):
+def lauf(passwort=ref.PASSWORT_VORGABE, quelle=ref.QUELLE_VORGABE, **kw):
     """A run that succeeds with these settings."""
-    return dict(stdout=ref.transcript(password), datei=ref.test_file(source), **kw)
+    return dict(stdout=ref.mitschrift(passwort), datei=ref.testdatei(quelle), **kw)
 
 
 def fehler(meldung, mit_hilfe=True):
@@ -130,10 +131,12 @@ def anfang_von(ganz, laenge=None):
     return pruefen
 
 
-STANDARD = ref.transcript(ref.DEFAULT_PASSWORD)
+STANDARD = ref.mitschrift(ref.PASSWORT_VORGABE)
 ERSTE_ZEILE = b"\r\nSchreibe pwdtest.txt... Bitte warten...\r\n"
 VERZEICHNIS = b"pwdtest: pwdtest.txt kann nicht angelegt werden: ist ein Verzeichnis\n"
 AUSGABE_EIO = b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Ein-/Ausgabefehler\n"
+AUSGABE_EPERM = (b"pwdtest: Standardausgabe konnte nicht geschrieben werden: "
+                 b"Vorgang nicht erlaubt\n")
 AUSGABE_ZU = b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Datei nicht geoeffnet\n"
 KURZ = b"abc"
 ALLE_BYTES = bytes(range(1, 256))
@@ -153,11 +156,11 @@ FAELLE = [
          nur_posix=NUR_POSIX_BYTES, **lauf(b"\xe4\xf6\xfc\xdf")),
     Fall("passwort_alle_bytes", args=[b"--passwort=" + ALLE_BYTES],
          nur_posix=NUR_POSIX_BYTES, **lauf(ALLE_BYTES)),
-    Fall("quelle_leer", args=[b"--quelle="], **lauf(source=b"")),
-    Fall("quelle_kurz", args=[b"--quelle", KURZ], **lauf(source=KURZ)),
-    Fall("quelle_255", args=[b"--quelle=" + b"z" * 255], **lauf(source=b"z" * 255)),
+    Fall("quelle_leer", args=[b"--quelle="], **lauf(quelle=b"")),
+    Fall("quelle_kurz", args=[b"--quelle", KURZ], **lauf(quelle=KURZ)),
+    Fall("quelle_255", args=[b"--quelle=" + b"z" * 255], **lauf(quelle=b"z" * 255)),
     Fall("quelle_alle_bytes", args=[b"--quelle", ALLE_BYTES],
-         nur_posix=NUR_POSIX_BYTES, **lauf(source=ALLE_BYTES)),
+         nur_posix=NUR_POSIX_BYTES, **lauf(quelle=ALLE_BYTES)),
     Fall("beide_und_ende_der_optionen",
          args=[b"--quelle=xy", b"--passwort=ab", b"--"], **lauf(b"ab", b"xy")),
     Fall("umgebung", env={"PWDTEST_PASSWORT": b"rose", "PWDTEST_QUELLE": KURZ},
@@ -178,7 +181,19 @@ FAELLE = [
     Fall("falsches_argument_vor_hilfe", args=[b"--unsinn", b"--hilfe"],
          **fehler(b"unbekannte Option '--unsinn'")),
     Fall("unbekannte_option", args=[b"--unsinn"], **fehler(b"unbekannte Option '--unsinn'")),
-    Fall("abgekuerzte_option", args=[b"--pass=x"], **fehler(b"unbekannte Option '--pass=x'")),
+    # A long option may be cut to a prefix that names one option (or only
+    # options of one meaning, as --hilfe and --help).
+    Fall("abgekuerzte_option", args=[b"--pass=x"], **lauf(b"x")),
+    Fall("abgekuerzt_getrennt", args=[b"--q", KURZ, b"--p", b"-h"], **lauf(b"-h", KURZ)),
+    *[Fall("abgekuerzt_" + name, args=[arg, b"--unsinn"], stdout=hilfe_pruefen)
+      for name, arg in (("hilfe", b"--hil"), ("help", b"--he"), ("h", b"--h"))],
+    Fall("abgekuerzte_version", args=[b"--vers"], stdout=b"pwdtest %s\n"),
+    Fall("abgekuerzt_ohne_wert", args=[b"--pa"], **fehler(b"Option --passwort braucht einen Wert")),
+    Fall("abgekuerzte_hilfe_mit_wert", args=[b"--he=ja"],
+         **fehler(b"unbekannte Option '--he=ja'")),
+    Fall("nur_gleich", args=[b"--=x"], **fehler(b"unbekannte Option '--=x'")),
+    Fall("laenger_als_die_option", args=[b"--passworte=x"],
+         **fehler(b"unbekannte Option '--passworte=x'")),
     Fall("hilfe_mit_wert", args=[b"--help=ja"], **fehler(b"unbekannte Option '--help=ja'")),
     Fall("kurze_option", args=[b"-x"], **fehler(b"unbekannte Option '-x'")),
     Fall("steuerzeichen_werden_nicht_gezeigt", args=[b"--\x1b[2J\\"],
@@ -217,7 +232,7 @@ FAELLE = [
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
                 b"kein Platz mehr auf dem Datentraeger\n"),
     Fall("ausgabe_platte_voll", ausgabe="voll", status=1, stdout=b"",
-         datei=ref.test_file(ref.DEFAULT_SOURCE), nur_posix=NUR_POSIX_VOLL,
+         datei=ref.testdatei(ref.QUELLE_VORGABE), nur_posix=NUR_POSIX_VOLL,
          stderr=b"pwdtest: Standardausgabe konnte nicht geschrieben werden: "
                 b"kein Platz mehr auf dem Datentraeger\n"),
     # The first write of the program is the whole of pwdtest.txt (its
@@ -225,37 +240,37 @@ FAELLE = [
     # would succeed. The close fails as well, later.
     Fall("datei_schreiben_scheitert_einmal", strace="write:error=ENOSPC:when=1",
          schliessfehler="EIO", status=1, stdout=STANDARD,
-         datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE)), nur_posix=NUR_POSIX_EINGRIFF,
+         datei=anfang_von(ref.testdatei(ref.QUELLE_VORGABE)), nur_posix=NUR_POSIX_EINGRIFF,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
                 b"kein Platz mehr auf dem Datentraeger\n"),
     # The close fails after every write went through: the file is whole.
     Fall("datei_schliessen_scheitert", schliessfehler="EIO", status=1, stdout=STANDARD,
-         datei=ref.test_file(ref.DEFAULT_SOURCE), nur_posix=NUR_POSIX_EINGRIFF,
+         datei=ref.testdatei(ref.QUELLE_VORGABE), nur_posix=NUR_POSIX_EINGRIFF,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
                 b"Ein-/Ausgabefehler\n"),
     Fall("datei_schliessen_nicht_erlaubt", schliessfehler="EPERM", args=[b"--quelle=abc"],
-         status=1, stdout=STANDARD, datei=ref.test_file(KURZ), nur_posix=NUR_POSIX_EINGRIFF,
+         status=1, stdout=STANDARD, datei=ref.testdatei(KURZ), nur_posix=NUR_POSIX_EINGRIFF,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: "
                 b"Vorgang nicht erlaubt\n"),
     # A file may grow to `grenze` bytes: the write that would pass the limit
     # fails with EFBIG instead of ending the program by SIGXFSZ. The file
     # holds the bytes up to the limit, in the middle of a line.
     Fall("datei_zu_gross", grenze=20000, status=1, stdout=STANDARD,
-         datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE), 20000),
+         datei=anfang_von(ref.testdatei(ref.QUELLE_VORGABE), 20000),
          nur_posix=NUR_POSIX_GRENZE,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: Datei zu gross\n"),
     # Standard output into a file under the same limit: the transcript so far
     # goes out before the diagnostic, the rest at the end, and that write
     # passes the limit.
     Fall("datei_und_ausgabe_zu_gross", grenze=100, ausgabe="datei", status=1,
-         stdout=STANDARD[:100], datei=anfang_von(ref.test_file(ref.DEFAULT_SOURCE), 100),
+         stdout=STANDARD[:100], datei=anfang_von(ref.testdatei(ref.QUELLE_VORGABE), 100),
          nur_posix=NUR_POSIX_GRENZE,
          stderr=b"pwdtest: pwdtest.txt konnte nicht geschrieben werden: Datei zu gross\n"
                 b"pwdtest: Standardausgabe konnte nicht geschrieben werden: Datei zu gross\n"),
     # A terminal that has hung up takes no byte: a terminal writes line by
     # line, and the loss shows in the stream's error flag only.
     Fall("terminal_aufgelegt", ausgabe="aufgelegt", status=1, stdout=b"",
-         datei=ref.test_file(ref.DEFAULT_SOURCE), stderr=AUSGABE_EIO,
+         datei=ref.testdatei(ref.QUELLE_VORGABE), stderr=AUSGABE_EIO,
          nur_posix=NUR_POSIX_TERMINAL),
     Fall("terminal_aufgelegt_hilfe", ausgabe="aufgelegt", args=[b"--hilfe"], status=1,
          stdout=b"", stderr=AUSGABE_EIO, nur_posix=NUR_POSIX_TERMINAL),
@@ -264,7 +279,16 @@ FAELLE = [
     # The terminal takes the first line, then a write fails: nothing more
     # reaches it but the diagnostic.
     Fall("terminal_bricht_ab", ausgabe="terminal", strace="write:error=EIO:when=2",
-         status=1, stdout=b"\r\n" + AUSGABE_EIO, datei=ref.test_file(ref.DEFAULT_SOURCE),
+         status=1, stdout=b"\r\n" + AUSGABE_EIO, datei=ref.testdatei(ref.QUELLE_VORGABE),
+         nur_posix=NUR_POSIX_EINGRIFF),
+    # A failed write keeps its true reason: on a terminal the write of a line
+    # fails, into a pipe the flush at the end (the short source's file is
+    # the first write).
+    Fall("terminal_nicht_erlaubt", ausgabe="terminal", strace="write:error=EPERM:when=2",
+         status=1, stdout=b"\r\n" + AUSGABE_EPERM, datei=ref.testdatei(ref.QUELLE_VORGABE),
+         nur_posix=NUR_POSIX_EINGRIFF),
+    Fall("leeren_nicht_erlaubt", args=[b"--quelle=abc"], strace="write:error=EPERM:when=2",
+         status=1, stdout=b"", stderr=AUSGABE_EPERM, datei=ref.testdatei(KURZ),
          nur_posix=NUR_POSIX_EINGRIFF),
     # The flush before a diagnostic is the program's first write; it fails
     # once, and the loss counts like any other.
@@ -272,7 +296,7 @@ FAELLE = [
          status=1, stdout=b"", datei=UNVERAENDERT, stderr=VERZEICHNIS + AUSGABE_EIO,
          nur_posix=NUR_POSIX_EINGRIFF),
     Fall("ausgabe_geschlossen", ausgabe="zu", status=1, stdout=b"", stderr=AUSGABE_ZU,
-         datei=ref.test_file(ref.DEFAULT_SOURCE)),
+         datei=ref.testdatei(ref.QUELLE_VORGABE)),
     # The seam build refuses allocation k. With the source "abc" passes 1 to
     # 3 take allocations 1-9, encrypting the demo 10-12, decrypting 13-15.
     Fall("speicher_erster_durchgang", naht="1", args=[b"--quelle=abc"], status=1,
@@ -280,16 +304,16 @@ FAELLE = [
          stderr=b"pwdtest: pwdtest.txt ist unvollstaendig: kein Speicher fuer das "
                 b"Passwort mit 1 Bytes\n"),
     Fall("speicher_dritter_durchgang", naht="9", args=[b"--quelle=abc"], status=1,
-         stdout=STANDARD, datei=ref.test_file(b"ab"),
+         stdout=STANDARD, datei=ref.testdatei(b"ab"),
          stderr=b"pwdtest: pwdtest.txt ist unvollstaendig: kein Speicher fuer das "
                 b"Passwort mit 3 Bytes\n"),
     Fall("speicher_verschluesselung", naht="11", args=[b"--quelle=abc"], status=1,
-         stdout=bis(STANDARD, b"Verschluesselung...\r\n"), datei=ref.test_file(KURZ),
+         stdout=bis(STANDARD, b"Verschluesselung...\r\n"), datei=ref.testdatei(KURZ),
          stderr=b"pwdtest: Verschluesselung gescheitert: kein Speicher\n"),
     Fall("speicher_entschluesselung", naht="13", args=[b"--quelle=abc"], status=1,
-         stdout=bis(STANDARD, b"Entschluesselung...\r\n"), datei=ref.test_file(KURZ),
+         stdout=bis(STANDARD, b"Entschluesselung...\r\n"), datei=ref.testdatei(KURZ),
          stderr=b"pwdtest: Entschluesselung gescheitert: kein Speicher\n"),
-    Fall("speicher_reicht", naht="16", args=[b"--quelle=abc"], **lauf(source=KURZ)),
+    Fall("speicher_reicht", naht="16", args=[b"--quelle=abc"], **lauf(quelle=KURZ)),
     # With a standard stream closed, pwdtest.txt would get its number: what
     # was meant for the stream while the file is open must not land in it.
     Fall("ausgabe_geschlossen_speicher", naht="1", args=[b"--quelle=abc"], ausgabe="zu",
@@ -320,8 +344,8 @@ def auslassen(fall, o):
             return "strace fehlt oder darf hier nicht verfolgen"
     if fall.ausgabe == "fehler_zu" and not o.ohne_fehler:
         return "mit geschlossener Standardfehlerausgabe startet --vor das Programm nicht"
-    if fall.schliessfehler and not o.schliessfehler:
-        return "keine Bibliothek fuer ein scheiterndes fclose (--schliessfehler)"
+    if fall.schliessfehler and not o.eingriff:
+        return "keine Bibliothek fuer ein scheiterndes fclose (--eingriff)"
     if fall.fremd and o.fremd is None:
         return "als root ohne setpriv, oder nobody darf das Programm nicht starten"
     return ""
@@ -394,9 +418,9 @@ def beobachten(fall, programm, vor, version, o):
             env[b"PWD_SCHLIESSFEHLER"] = fall.schliessfehler.encode()
             if fall.strace:
                 # For the program only, not for strace.
-                vorladen = ["-E", "LD_PRELOAD=" + o.schliessfehler]
+                vorladen = ["-E", "LD_PRELOAD=" + o.eingriff]
             else:
-                env[b"LD_PRELOAD"] = os.fsencode(o.schliessfehler)
+                env[b"LD_PRELOAD"] = os.fsencode(o.eingriff)
         if fall.ausgabe in HUELLE:
             befehl += ["sh", "-c", HUELLE[fall.ausgabe], "sh"]
         if fall.fremd:
@@ -571,7 +595,7 @@ def main():
     p.add_argument("--version", required=True)
     p.add_argument("--vor", default="")
     p.add_argument("--windows", action="store_true")
-    p.add_argument("--schliessfehler", help="Bibliothek, die fclose scheitern laesst")
+    p.add_argument("--eingriff", help="die vorgeladene Bibliothek, die fclose scheitern laesst")
     p.add_argument("--vergleich", nargs=2, metavar=("PROGRAMM", "NAHT"),
                    help="jeden Fall auch mit diesen Programmen laufen lassen und "
                         "Byte fuer Byte vergleichen")
@@ -583,8 +607,8 @@ def main():
     if o.vergleich and not all(os.path.exists(x) for x in o.vergleich):
         print("ausgelassen: %s fehlt, erst bauen" % " oder ".join(o.vergleich))
         return 77
-    if o.schliessfehler:
-        o.schliessfehler = os.path.abspath(o.schliessfehler)
+    if o.eingriff:
+        o.eingriff = os.path.abspath(o.eingriff)
     pruefen_ob_moeglich(o)
 
     def ein_fall(f):
