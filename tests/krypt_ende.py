@@ -466,7 +466,10 @@ FAELLE = [
            **falsch(b"Option '" + zeigt + b"' ist mehrdeutig: " + kandidaten))
       for name, arg, zeigt, kandidaten in (
           ("e", b"--e", b"--e", b"--ersetzen, --erzwingen"),
-          ("passwort", b"--passwort=x", b"--passwort", b"--passwort-datei, --passwort-fd"))],
+          ("passwort", b"--passwort=x", b"--passwort", b"--passwort-datei, --passwort-fd, "
+           b"--passwort-finden"),
+          # Once the one prefix of --passwort-fd, now --passwort-finden's too.
+          ("passwort_f", b"--passwort-f", b"--passwort-f", b"--passwort-fd, --passwort-finden"))],
     Fall("abgekuerzter_schalter_mit_wert", args=[b"--ru=ja", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, **falsch(b"unbekannte Option '--ru=ja'")),
     Fall("abgekuerzt_ohne_wert", args=[b"a.bin", b"--ausg"], env=pw(TULPE),
@@ -968,9 +971,6 @@ FAELLE = [
     *[Fall("abgekuerzt_" + name, args=[arg, b"--unsinn"], stdout=hilfe_pruefen)
       for name, arg in (("hilfe", b"--hil"), ("h", b"--h"))],
     Fall("abgekuerzte_version", args=[b"--v"], stdout=VERSION),
-    Fall("abgekuerzt_passwort_fd", args=[b"--passwort-f", b"{fd}", b"a.bin"],
-         dateien={"a.bin": ALLE}, passwort_fd=SIEBEN, stdout=chiffrat(SIEBEN, ALLE),
-         nur_posix=NUR_POSIX_FD),
     Fall("neue_ausgabe_rechte_der_eingabe", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, rechte={"a.bin": 0o600},
          danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)},
