@@ -42,7 +42,7 @@ function(pwd_kern ziel)
   if(NOT MSVC)
     set_source_files_properties(
       ${quelle}/finden.cpp TARGET_DIRECTORY ${ziel} PROPERTIES COMPILE_OPTIONS
-                                                           -O2)
+                                                           -O3)
   endif()
   if(PWD_SIMD128)
     pwd_vektorkern(${ziel} umsetzen_simd128.cpp -msimd128 PWD_MIT_SIMD128)

@@ -64,13 +64,13 @@ PWD_EXPORT int pwd_anwenden(const pwd_schluessel* key, uint64_t position,
 
 /* What pwd_finden found. */
 typedef struct pwd_fund { /* NOLINT(modernize-use-using): C */
-  int gefunden;         /* 1: a password that opens the data; 0: none */
-  size_t laenge;        /* its length, 1 to 255 */
-  char passwort[256];   /* the password, letters a to d, NUL-terminated */
-  int sicherheit;       /* how sure, in percent: 100 only where proven */
-  const char* sprache;  /* the model that fitted, "de-latin1", "de-utf-8",
-                           "en-latin1" or "en-utf-8"; "" for a known start
-                           alone or when nothing was found */
+  int gefunden;           /* 1: a password that opens the data; 0: none */
+  size_t laenge;          /* its length, 1 to 255 */
+  char passwort[256];     /* the password, letters a to d, NUL-terminated */
+  int sicherheit;         /* how sure, in percent: 100 only where proven */
+  const char* sprache;    /* the model that fitted, "de-latin1", "de-utf-8",
+                             "en-latin1" or "en-utf-8"; "" for a known start
+                             alone or when nothing was found */
 } pwd_fund;
 
 /* Looks for a password that turns the `len` bytes at `daten` (changed by
@@ -85,8 +85,8 @@ typedef struct pwd_fund { /* NOLINT(modernize-use-using): C */
  * text; a start that fits no key finds nothing. Otherwise byte bigram
  * models of German and English prose, in Latin-1 and UTF-8, decide, and
  * data that is no prose under any key of 1 to 255 bytes finds nothing. Only
- * the first 65536 bytes are read, a bounded number of times; the search
- * obtains one block of working memory of fixed size. Fills `fund` and
+ * the first 262144 bytes (256 KiB) are read, a bounded number of times; the
+ * search obtains one block of working memory of fixed size. Fills `fund` and
  * returns 0, found or not; a negative value for a null `fund`, a null
  * pointer with a non-zero length, or no working memory. */
 PWD_EXPORT int pwd_finden(const void* daten, size_t len, const void* bekannt,
