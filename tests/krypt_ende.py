@@ -1994,10 +1994,9 @@ def pruefen(fall, b, version, windows=False):
                 erwartet[name](inhalt)
             except AssertionError as e:
                 fehler.append("%s: %r" % (name, e))
-            continue
-        if isinstance(erwartet[name], str) and isinstance(inhalt, bytes):
+        elif isinstance(erwartet[name], str) and isinstance(inhalt, bytes):
             inhalt = "%d Bytes, sha256 %s" % (len(inhalt), hashlib.sha256(inhalt).hexdigest())
-        if inhalt != erwartet[name]:
+        if not callable(erwartet[name]) and inhalt != erwartet[name]:
             zeige = (lambda x: x if isinstance(x, str) else "%d Bytes" % len(x))
             fehler.append("%s: %s statt %s" % (name, zeige(inhalt), zeige(erwartet[name])))
         if not windows and name in fall.danach_rechte and modus != fall.danach_rechte[name]:
