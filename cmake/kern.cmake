@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The cipher's sources, for the library and for the test build on the seam:
 # the public forms and the key schedule, the portable kernels, the chooser,
+# the password search with its language models,
 # on x86 targets the AVX2 kernels, the only file built for AVX2, and for
 # WebAssembly the SIMD128 transform, the only file built for SIMD128. src/
 # is a private include folder: the internal headers stay inside the target.
@@ -25,7 +26,8 @@ endif()
 function(pwd_kern ziel)
   set(quelle ${PROJECT_SOURCE_DIR}/src)
   target_sources(${ziel} PRIVATE ${quelle}/pwd.cpp ${quelle}/wahl.cpp
-                                 ${quelle}/umsetzen_schlicht.cpp)
+                                 ${quelle}/umsetzen_schlicht.cpp
+                                 ${quelle}/finden.cpp)
   target_include_directories(${ziel} PRIVATE ${quelle}
                                              ${PROJECT_SOURCE_DIR}/include)
   # Nothing in the cipher throws, and nothing may pass its C interface: built
@@ -33,6 +35,14 @@ function(pwd_kern ziel)
   # and a program that links it statically does not load that runtime.
   if(NOT MSVC)
     target_compile_options(${ziel} PRIVATE -fno-exceptions)
+  endif()
+  # The search runs its sums some million times on a few kilobytes: it is
+  # optimised in every build, so that its tests take seconds in a Debug
+  # build, under the sanitizers and under an emulator as well.
+  if(NOT MSVC)
+    set_source_files_properties(
+      ${quelle}/finden.cpp TARGET_DIRECTORY ${ziel} PROPERTIES COMPILE_OPTIONS
+                                                           -O3)
   endif()
   if(PWD_SIMD128)
     pwd_vektorkern(${ziel} umsetzen_simd128.cpp -msimd128 PWD_MIT_SIMD128)

@@ -52,4 +52,11 @@ PWD_EXPORT bool pwd_anwenden(const pwd_schluessel& key,
                              std::span<const char> text, std::span<char> out,
                              std::uint64_t position = 0);
 
+// Looks for a password that opens `daten`, as pwd_finden does, with the
+// known start `bekannt` (may be empty) and line by line with `zeilen`.
+// Fills `fund`; false only when there is no working memory for the search.
+PWD_EXPORT bool pwd_finden(std::span<const char> daten, pwd_fund& fund,
+                           std::span<const char> bekannt = {},
+                           bool zeilen = false);
+
 #endif

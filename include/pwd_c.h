@@ -62,6 +62,36 @@ PWD_EXPORT int pwd_legen(pwd_schluessel* key, const char* password,
 PWD_EXPORT int pwd_anwenden(const pwd_schluessel* key, uint64_t position,
                             const void* text, size_t len, void* out);
 
+/* What pwd_finden found. */
+typedef struct pwd_fund { /* NOLINT(modernize-use-using): C */
+  int gefunden;           /* 1: a password that opens the data; 0: none */
+  size_t laenge;          /* its length, 1 to 255 */
+  char passwort[256];     /* the password, letters a to d, NUL-terminated */
+  int sicherheit;         /* how sure, in percent: 100 only where proven */
+  const char* sprache;    /* the model that fitted, "de-latin1", "de-utf-8",
+                             "en-latin1" or "en-utf-8"; "" for a known start
+                             alone or when nothing was found */
+} pwd_fund;
+
+/* Looks for a password that turns the `len` bytes at `daten` (changed by
+ * pwd_bytes at position 0, or line by line with `zeilen` set: each line from
+ * position 0, its line end LF or CR LF as it was) back into text. A password
+ * found changes every byte exactly as the lost one did: its key string has
+ * the same two low bits at every position, or at every position that a byte
+ * of the data falls on. With `bekannt_len` bytes of the text's start at
+ * `bekannt` (may be 0), the masks of those positions come from it, and a
+ * start that covers the key's positions with 16 bytes to spare (or twice
+ * the key's length) decides the key on its own, even for data that is no
+ * text; a start that fits no key finds nothing. Otherwise byte bigram
+ * models of German and English prose, in Latin-1 and UTF-8, decide, and
+ * data that is no prose under any key of 1 to 255 bytes finds nothing. Only
+ * the first 262144 bytes (256 KiB) are read, a bounded number of times; the
+ * search obtains one block of working memory of fixed size. Fills `fund` and
+ * returns 0, found or not; a negative value for a null `fund`, a null
+ * pointer with a non-zero length, or no working memory. */
+PWD_EXPORT int pwd_finden(const void* daten, size_t len, const void* bekannt,
+                          size_t bekannt_len, int zeilen, pwd_fund* fund);
+
 #ifdef __cplusplus
 }
 #endif

@@ -199,7 +199,10 @@ rueckgabewert ausgabe_oeffnen(auftrag& t) {
   aus.eigen = true;
   aus.zwischen = true;
   unsigned rechte = plattform::neue_rechte();
-  if (t.ziel_info.da) {
+  if (t.rechte != 0) {
+    // A file of its own, whatever stood there before.
+    rechte = t.rechte;
+  } else if (t.ziel_info.da) {
     rechte = t.ziel_info.rechte;
     // What is lost is told once the file is in place. The attributes come
     // before the rights: a read-only file takes none.

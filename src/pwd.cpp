@@ -17,33 +17,7 @@
 #include "naht_haken.hpp"
 #endif
 
-namespace {
-
-using pwd_innen::block_laenge;
-using pwd_innen::gruppe_laenge;
-using pwd_innen::laenge_max;
-using pwd_innen::muster_laenge;
-using pwd_innen::platz_laenge;
-using pwd_innen::vektor_max;
-
-// Split point of every password length L: the first n bytes form the head
-// part, the other L - n the tail part. For L >= 3 the rule puts n strictly
-// inside the password and lets it jump about with L; lengths 1 and 2 keep
-// one head byte. Entry 0 is never used: an empty password copies the text.
-// The table is part of the key schedule: changing it makes every stored
-// cipher text unreadable.
-constexpr std::array<std::int32_t, laenge_max + 1> liste_bauen() {
-  std::array<std::int32_t, laenge_max + 1> liste{};
-  liste[1] = 1;
-  liste[2] = 1;
-  for (std::size_t l = 3; l < liste.size(); ++l) {
-    liste[l] = static_cast<std::int32_t>(1 + (157 * l + 71) % 251 % (l - 1));
-  }
-  return liste;
-}
-
-constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
-    liste_bauen();
+namespace pwd_innen {
 
 // A zero-filled block of working memory.
 void* holen(std::size_t groesse) {
@@ -61,6 +35,20 @@ void freigeben(void* block) {
   std::free(block);
 #endif
 }
+
+}  // namespace pwd_innen
+
+namespace {
+
+using pwd_innen::block_laenge;
+using pwd_innen::freigeben;
+using pwd_innen::gruppe_laenge;
+using pwd_innen::holen;
+using pwd_innen::laenge_max;
+using pwd_innen::muster_laenge;
+using pwd_innen::passwort_liste;
+using pwd_innen::platz_laenge;
+using pwd_innen::vektor_max;
 
 // A zero-filled heap block of working memory, released when it goes out of
 // scope. `p` is null when the block could not be obtained.

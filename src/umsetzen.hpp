@@ -5,7 +5,9 @@
 #ifndef PWD_UMSETZEN_HPP
 #define PWD_UMSETZEN_HPP
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace pwd_innen {
 
@@ -16,6 +18,26 @@ constexpr std::size_t gruppe_laenge = 4 * block_laenge;
 // The widest vector of any kernel, in bytes (AVX2's); each kernel names its
 // own vector `breite`.
 constexpr std::size_t vektor_max = 32;
+
+// Split point of every password length L: the first n bytes form the head
+// part, the other L - n the tail part. For L >= 3 the rule puts n strictly
+// inside the password and lets it jump about with L; lengths 1 and 2 keep
+// one head byte. Entry 0 is never used: an empty password copies the text.
+// The table is part of the key schedule (pwd.cpp), and the password search
+// undoes it (finden.cpp): changing it makes every stored
+// cipher text unreadable.
+constexpr std::array<std::int32_t, laenge_max + 1> liste_bauen() {
+  std::array<std::int32_t, laenge_max + 1> liste{};
+  liste[1] = 1;
+  liste[2] = 1;
+  for (std::size_t l = 3; l < liste.size(); ++l) {
+    liste[l] = static_cast<std::int32_t>(1 + (157 * l + 71) % 251 % (l - 1));
+  }
+  return liste;
+}
+
+inline constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
+    liste_bauen();
 
 // The pattern of a key string of l bytes: byte j holds the mask of key byte
 // j mod l, for j below l + gruppe_laenge + block_laenge, and below
@@ -37,6 +59,12 @@ constexpr std::size_t muster_laenge = laenge_max + gruppe_laenge + block_laenge;
 // part of the key schedule: changing them makes every stored cipher text
 // unreadable.
 constexpr unsigned char masken[4] = {0x05, 0x0E, 0x13, 0x18};
+
+// A zero-filled block of working memory (null when there is none), for the
+// C-string form and the password search, and its release; in a test build
+// both go through the seam (naht_haken.hpp).
+void* holen(std::size_t groesse);
+void freigeben(void* block);
 
 // Room in which a pattern is laid: a key string's worth more than the
 // pattern itself, and a vector's worth behind it.

@@ -264,6 +264,42 @@ def gescheitert(meldung, **kw):
     return dict(status=1, stderr=b"pwdkrypt: " + meldung + b"\n", **kw)
 
 
+PROSA = {sprache: open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "daten",
+                                    "prosa_%s.txt" % sprache), encoding="utf-8").read()
+         for sprache in ("de", "en")}
+
+
+# Prose with CR LF line ends, for --passwort-finden with --zeilen.
+ZEILEN = PROSA["de"].encode("latin1").replace(b"\n", b"\r\n")
+
+
+def passwort_zeile(chiffre, text, oeffnen=lambda p, d: (chiffrat(p, d),)):
+    """A check of --passwort-finden's output: one line of letters that turns
+    `chiffre` back into `text` (line by line with zeilenweise)."""
+    def pruefen(out):
+        assert re.fullmatch(rb"[a-d]{1,255}\n", out), out[:300]
+        assert oeffnen(out[:-1], chiffre)[0] == text, "das Passwort oeffnet die Daten nicht"
+    return pruefen
+
+
+def gefunden(laenge=rb"\d+", woher=rb"Sprache (de|en)-(latin1|utf-8)", sicher=rb"\d+"):
+    """A check of the line that tells what the search found."""
+    def pruefen(err):
+        assert re.fullmatch(rb"pwdkrypt: Passwort gefunden: " + laenge + rb" Bytes, sicher zu " +
+                            sicher + rb" %, " + woher + rb"\r?\n", err), err
+    return pruefen
+
+
+def finden_fall(name, passwort, text, args=(), **kw):
+    """--passwort-finden on c.pwd, the cipher text of `text`: the password on
+    standard output opens it."""
+    daten = chiffrat(passwort, text)
+    kw.setdefault("stderr", gefunden())
+    return Fall(name, args=[b"--passwort-finden", *args, b"c.pwd"],
+                dateien={"c.pwd": daten, **kw.pop("dateien", {})},
+                stdout=passwort_zeile(daten, text), **kw)
+
+
 def hilfe_pruefen(out):
     if WINDOWS:
         assert out.count(b"\r\n") == out.count(b"\n"), "LF ohne CR"
@@ -442,7 +478,10 @@ FAELLE = [
            **falsch(b"Option '" + zeigt + b"' ist mehrdeutig: " + kandidaten))
       for name, arg, zeigt, kandidaten in (
           ("e", b"--e", b"--e", b"--ersetzen, --erzwingen"),
-          ("passwort", b"--passwort=x", b"--passwort", b"--passwort-datei, --passwort-fd"))],
+          ("passwort", b"--passwort=x", b"--passwort", b"--passwort-datei, --passwort-fd, "
+           b"--passwort-finden"),
+          # Once the one prefix of --passwort-fd, now --passwort-finden's too.
+          ("passwort_f", b"--passwort-f", b"--passwort-f", b"--passwort-fd, --passwort-finden"))],
     Fall("abgekuerzter_schalter_mit_wert", args=[b"--ru=ja", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, **falsch(b"unbekannte Option '--ru=ja'")),
     Fall("abgekuerzt_ohne_wert", args=[b"a.bin", b"--ausg"], env=pw(TULPE),
@@ -958,9 +997,6 @@ FAELLE = [
     *[Fall("abgekuerzt_" + name, args=[arg, b"--unsinn"], stdout=hilfe_pruefen)
       for name, arg in (("hilfe", b"--hil"), ("h", b"--h"))],
     Fall("abgekuerzte_version", args=[b"--v"], stdout=VERSION),
-    Fall("abgekuerzt_passwort_fd", args=[b"--passwort-f", b"{fd}", b"a.bin"],
-         dateien={"a.bin": ALLE}, passwort_fd=SIEBEN, stdout=chiffrat(SIEBEN, ALLE),
-         nur_posix=NUR_POSIX_FD),
     Fall("neue_ausgabe_rechte_der_eingabe", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, rechte={"a.bin": 0o600},
          danach={"a.bin": ALLE, "aus.bin": chiffrat(TULPE, ALLE)},
@@ -1108,6 +1144,58 @@ FAELLE = [
          b"".join(ZUFALL.choice((b"\n", b"\r\n", b"", bytes([ZUFALL.randrange(*bereich)])))
                   for _ in range(4000)))
         for bereich in ((0x20, 0x7F), (0, 256), (0x20, 0x7F), (0, 256)))],
+
+    # --passwort-finden: prose that the language models never saw, in both
+    # languages and encodings, under random passwords of 1, 2 and 3 bytes
+    # (the head part of 1 and 2 not reversed) and of 254 and 255 bytes, with
+    # eight bytes of text for every key byte.
+    *[finden_fall("finden_%s_%s_%d" % (sprache, kodierung.replace("-", ""), l),
+                  ZUFALL.randbytes(l), PROSA[sprache].encode(kodierung)[: 8 * l])
+      for sprache in ("de", "en") for kodierung in ("latin1", "utf-8")
+      for l in (1, 2, 3, 254, 255)],
+    # A key string of 12 bytes whose selectors repeat every 3 bytes (split
+    # point 8: key string p7..p0 p11..p8) opens as one of 3 bytes.
+    finden_fall("finden_kuerzere_periode",
+                bytes(b"abc"[(7 - t if t < 8 else 19 - t) % 3] for t in range(12)),
+                PROSA["en"].encode()[:400], stderr=gefunden(laenge=b"3")),
+    Fall("finden_eingabe", args=[b"--passwort-finden"], eingabe=chiffrat(LANG, PROSA["de"].encode()),
+         stdout=passwort_zeile(chiffrat(LANG, PROSA["de"].encode()), PROSA["de"].encode()),
+         stderr=gefunden()),
+    # With -o a new file that only its owner may read, whatever stood there.
+    Fall("finden_ausgabe", args=[b"--passwort-finden", b"-o", b"g.txt", b"c.pwd"],
+         dateien={"c.pwd": chiffrat(TULPE, PROSA["en"].encode()), "g.txt": KLEIN},
+         rechte={"g.txt": 0o644}, stderr=gefunden(laenge=b"6"),
+         danach={"c.pwd": chiffrat(TULPE, PROSA["en"].encode()),
+                 "g.txt": passwort_zeile(chiffrat(TULPE, PROSA["en"].encode()), PROSA["en"].encode())},
+         danach_rechte={"g.txt": 0o600}),
+    # Line by line, each line from the key's start.
+    Fall("finden_zeilen", args=[b"--passwort-finden", b"-z", b"z.txt"],
+         dateien={"z.txt": zeilenweise(HOCH[:60], ZEILEN)[0]},
+         stdout=passwort_zeile(zeilenweise(HOCH[:60], ZEILEN)[0], ZEILEN, zeilenweise),
+         stderr=gefunden()),
+    # A known start of twice the key's length on data that is no text.
+    Fall("finden_bekannt_binaer", args=[b"--passwort-finden", b"--bekannt=anfang.bin", b"c.pwd"],
+         dateien={"c.pwd": chiffrat(HOCH[:200], ZUFALLSDATEN[:1000]),
+                  "anfang.bin": ZUFALLSDATEN[:400]},
+         stdout=passwort_zeile(chiffrat(HOCH[:200], ZUFALLSDATEN[:1000]), ZUFALLSDATEN[:1000]),
+         stderr=gefunden(laenge=b"200", woher=b"aus dem bekannten Anfang", sicher=b"100")),
+    # Random data is no text under any key: nothing written, no file made.
+    Fall("finden_zufall", args=[b"--passwort-finden", b"-o", b"g.txt", b"c.pwd"],
+         dateien={"c.pwd": ZUFALLSDATEN[:5000]}, **gescheitert(b"kein Passwort gefunden")),
+    Fall("finden_bekannt_passt_nicht", args=[b"--passwort-finden", b"--bekannt", b"a.txt", b"c.pwd"],
+         dateien={"c.pwd": chiffrat(TULPE, PROSA["de"].encode()), "a.txt": b"Im Anfang"},
+         **gescheitert(b"kein Passwort gefunden")),
+    Fall("finden_bekannt_fehlt", args=[b"--passwort-finden", b"--bekannt=fehlt.txt", b"c.pwd"],
+         dateien={"c.pwd": KLEIN},
+         **gescheitert(b"'fehlt.txt': Oeffnen gescheitert: " + FEHLT)),
+    *[Fall("finden_" + name, args=args, dateien={"c.pwd": KLEIN, "p": b"x\n"}, **falsch(meldung))
+      for name, args, meldung in (
+          ("mit_ersetzen", [b"--passwort-finden", b"-i", b"c.pwd"],
+           b"--passwort-finden und -i schliessen einander aus"),
+          ("mit_passwort", [b"--passwort-finden", b"--passwort-datei=p", b"c.pwd"],
+           b"--passwort-finden braucht kein Passwort"),
+          ("bekannt_allein", [b"--bekannt=p", b"c.pwd"],
+           b"--bekannt gilt nur mit --passwort-finden"))],
 
     # The progress line: on a terminal for 64 MiB and more, never elsewhere.
     Fall("fortschritt", args=[b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
@@ -1939,9 +2027,14 @@ def pruefen(fall, b, version, windows=False):
         inhalt, modus = b["dateien"][name]
         if inhalt == "weich":
             inhalt = "weich"  # a link: only that it is one
-        if isinstance(erwartet[name], str) and isinstance(inhalt, bytes):
+        if callable(erwartet[name]):
+            try:
+                erwartet[name](inhalt)
+            except AssertionError as e:
+                fehler.append("%s: %r" % (name, e))
+        elif isinstance(erwartet[name], str) and isinstance(inhalt, bytes):
             inhalt = "%d Bytes, sha256 %s" % (len(inhalt), hashlib.sha256(inhalt).hexdigest())
-        if inhalt != erwartet[name]:
+        if not callable(erwartet[name]) and inhalt != erwartet[name]:
             zeige = (lambda x: x if isinstance(x, str) else "%d Bytes" % len(x))
             fehler.append("%s: %s statt %s" % (name, zeige(inhalt), zeige(erwartet[name])))
         if not windows and name in fall.danach_rechte and modus != fall.danach_rechte[name]:

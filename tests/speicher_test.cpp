@@ -81,4 +81,19 @@ TEST(grenzen, zu_langes_passwort_holt_keinen_block) {
   }
 }
 
+// The password search obtains one block of working memory, whatever the
+// data's size, and releases it; refused, it finds nothing and says so.
+TEST(grenzen, suche_holt_einen_block) {
+  const std::string daten(100000, 'x');
+  pwd_fund f{};
+  naht::zuruecksetzen(0);
+  EXPECT_EQ(pwd_finden(daten.data(), daten.size(), nullptr, 0, 0, &f), 0);
+  EXPECT_EQ(naht::geholt().size(), 1U);
+  EXPECT_EQ(naht::freigegeben(), 1U);
+  naht::zuruecksetzen(1);
+  EXPECT_LT(pwd_finden(daten.data(), daten.size(), nullptr, 0, 0, &f), 0);
+  EXPECT_EQ(naht::freigegeben(), 0U);
+  naht::zuruecksetzen(0);
+}
+
 }  // namespace

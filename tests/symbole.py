@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Checks that a shared library exports its public interface and nothing
-else: the four C functions and the C++ overloads of pwd, pwd_legen and
-pwd_anwenden. Reads the dynamic symbols of an ELF library with nm, or the
+else: the five C functions and the C++ overloads of pwd, pwd_legen,
+pwd_anwenden and pwd_finden. Reads the dynamic symbols of an ELF library with nm, or the
 export table of a DLL with objdump, demangled in both cases."""
 
 import argparse
@@ -9,8 +9,8 @@ import re
 import subprocess
 import sys
 
-C_NAMEN = {"pwd", "pwd_bytes", "pwd_legen", "pwd_anwenden"}
-CXX_NAMEN = {"pwd", "pwd_legen", "pwd_anwenden"}
+C_NAMEN = {"pwd", "pwd_bytes", "pwd_legen", "pwd_anwenden", "pwd_finden"}
+CXX_NAMEN = {"pwd", "pwd_legen", "pwd_anwenden", "pwd_finden"}
 
 
 def elf_symbole(nm, bibliothek):

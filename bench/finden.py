@@ -1,0 +1,224 @@
+# SPDX-License-Identifier: MIT
+"""How well and how fast pwdkrypt --passwort-finden finds a password.
+
+    python3 bench/finden.py --programm build/bench/pwdkrypt [--kurz] [--saat N]
+
+Every trial runs the real program twice in a temporary folder: it changes
+a piece of prose that the language models never saw (the entries that
+werkzeuge/sprachmodell.py holds back from Debian's fortunes-de and fortunes)
+under a random password of 1 to 255 bytes, lets `--passwort-finden -o`
+find a password and opens the data with `--passwort-datei`; a trial counts
+its bytes that come back right. The figures: T = 8 L, 4 L and 2 L bytes of
+data per key of L bytes; a known start of 2 L bytes on prose and on random
+bytes; random bytes, which must find nothing; 2000 lines changed line by
+line; the search on 1 MiB beside `gzip -6` on the same file; time and memory
+on larger files. --kurz takes a few lengths and small files, for a run of
+seconds that shows the figures; neither form checks them.
+"""
+
+import argparse
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+OBEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, os.path.join(OBEN, "werkzeuge"))
+sys.path.insert(0, os.path.join(OBEN, "tests"))
+import referenz  # noqa: E402
+import sprachmodell  # noqa: E402
+
+MIB = 1 << 20
+
+
+def aendern(passwort, daten):
+    return referenz.chiffrat_bytes(passwort, daten) if passwort else daten
+
+
+def zeilen_aendern(passwort, daten):
+    return b"\n".join(aendern(passwort, z) for z in daten.split(b"\n"))
+
+
+def lauf(programm, args, ordner):
+    """The program's exit status, its time in seconds and its peak memory in
+    KiB."""
+    beginn = time.perf_counter()
+    p = subprocess.Popen([programm] + args, cwd=ordner, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    _, status, nutzung = os.wait4(p.pid, 0)
+    p.returncode = os.waitstatus_to_exitcode(status)
+    return p.returncode, time.perf_counter() - beginn, nutzung.ru_maxrss
+
+
+class Pruefstand:
+    def __init__(self, programm):
+        self.programm = os.path.abspath(programm)
+        self.ordner = tempfile.mkdtemp(prefix="finden-")
+
+    def versuch(self, text, passwort, bekannt=b"", zeilen=False):
+        """(bytes right, bytes in all, found at all)."""
+        daten = zeilen_aendern(passwort, text) if zeilen else aendern(passwort, text)
+        with open(os.path.join(self.ordner, "c.pwd"), "wb") as f:
+            f.write(daten)
+        args = ["--passwort-finden", "-o", "g.txt"]
+        if zeilen:
+            args.append("-z")
+        if bekannt:
+            with open(os.path.join(self.ordner, "anfang"), "wb") as f:
+                f.write(bekannt)
+            args.append("--bekannt=anfang")
+        gefunden = os.path.join(self.ordner, "g.txt")
+        if os.path.exists(gefunden):
+            os.unlink(gefunden)
+        status, _, _ = lauf(self.programm, args + ["c.pwd"], self.ordner)
+        if status != 0:
+            return 0, len(text), False
+        aus = subprocess.run([self.programm, "--passwort-datei=g.txt"] +
+                             (["-z"] if zeilen else []) + ["c.pwd"],
+                             cwd=self.ordner, capture_output=True, check=True).stdout
+        return sum(a == b for a, b in zip(aus, text)), len(text), True
+
+
+def prosa_stuecke():
+    """The held-back prose of both languages, in both encodings."""
+    stuecke = []
+    for sprache in ("de", "en"):
+        text = sprachmodell.prosa(sprache, True)
+        for kodierung in ("latin1", "utf-8"):
+            stuecke.append(("%s-%s" % (sprache, kodierung),
+                            text.encode(kodierung, errors="replace")))
+    return stuecke
+
+
+def prozent(a, b):
+    return 100.0 * a / b if b else 0.0
+
+
+def genauigkeit(stand, zufall, laengen, stuecke):
+    zeilen = []
+    for faktor in (8, 4, 2):
+        ganz = richtig = alle = 0
+        for l in laengen:
+            _, text = zufall.choice(stuecke)
+            t = faktor * l
+            anfang = zufall.randrange(0, len(text) - t)
+            r, n, _ = stand.versuch(text[anfang:anfang + t], zufall.randbytes(l))
+            ganz += r == n
+            richtig += r
+            alle += n
+        zeilen.append(("T = %d L" % faktor, "%d von %d Versuchen ganz richtig (%.1f %%), "
+                       "%.2f %% der Bytes" % (ganz, len(laengen), prozent(ganz, len(laengen)),
+                                              prozent(richtig, alle))))
+    for art in ("Prosa", "Zufallsbytes"):
+        ganz = 0
+        for l in laengen:
+            t = 2 * l + zufall.randrange(0, 8 * l)
+            if art == "Prosa":
+                _, text = zufall.choice(stuecke)
+                anfang = zufall.randrange(0, len(text) - t)
+                text = text[anfang:anfang + t]
+            else:
+                text = zufall.randbytes(t)
+            r, n, _ = stand.versuch(text, zufall.randbytes(l), bekannt=text[:2 * l])
+            ganz += r == n
+        zeilen.append(("bekannter Anfang 2 L, " + art,
+                       "%d von %d Versuchen ganz richtig" % (ganz, len(laengen))))
+    return zeilen
+
+
+def zufallsdaten(stand, zufall, anzahl):
+    abgelehnt = 0
+    for _ in range(anzahl):
+        t = int(2 ** zufall.uniform(4, 17))
+        _, _, gefunden = stand.versuch(zufall.randbytes(t), b"")
+        abgelehnt += not gefunden
+    return ("Zufallsbytes, 16 B bis 128 KiB",
+            "%d von %d ohne Passwort (%.1f %%)" % (abgelehnt, anzahl, prozent(abgelehnt, anzahl)))
+
+
+def zeilenweise(stand, zufall, anzahl_zeilen, stuecke):
+    ergebnisse = []
+    for name, text in stuecke:
+        zeilen = [z for z in text.split(b"\n") if z][:anzahl_zeilen]
+        daten = b"\n".join(zeilen) + b"\n"
+        r, n, _ = stand.versuch(daten, zufall.randbytes(zufall.randrange(1, 256)), zeilen=True)
+        ergebnisse.append("%s %s" % (name, "ganz" if r == n else "%d von %d Bytes" % (r, n)))
+    return ("%d Zeilen mit -z" % anzahl_zeilen, ", ".join(ergebnisse))
+
+
+def zeit_gegen_gzip(stand, runden):
+    """The search on 1 MiB of prose and gzip -6 on the same file, in turn."""
+    text = "".join(t for _, _, t in sprachmodell.eintraege("de")).encode()[:MIB]
+    pfad = os.path.join(stand.ordner, "mib.pwd")
+    with open(pfad, "wb") as f:
+        f.write(aendern(b"ein verlorenes Passwort", text))
+    suche, gzip = [], []
+    for _ in range(runden):
+        suche.append(lauf(stand.programm, ["--passwort-finden", "mib.pwd"], stand.ordner)[1])
+        beginn = time.perf_counter()
+        subprocess.run(["gzip", "-6", "-c", pfad], stdout=subprocess.DEVNULL, check=True)
+        gzip.append(time.perf_counter() - beginn)
+    s, g = statistics.median(suche), statistics.median(gzip)
+    return ("1 MiB: Suche gegen gzip -6",
+            "%.1f ms gegen %.1f ms, Verhaeltnis %.2f (Median aus %d)" % (
+                1000 * s, 1000 * g, s / g, runden))
+
+
+def groessen(stand, mib_liste):
+    text = "".join(t for _, _, t in sprachmodell.eintraege("en")).encode()
+    werte = []
+    for mib in mib_liste:
+        pfad = os.path.join(stand.ordner, "gross.pwd")
+        with open(pfad, "wb") as f:
+            stueck = aendern(b"tulpen", text[: 6 * 65536])
+            for _ in range(mib * MIB // len(stueck) + 1):
+                f.write(stueck)
+            f.truncate(mib * MIB)
+        laeufe = [lauf(stand.programm, ["--passwort-finden", "gross.pwd"], stand.ordner)
+                  for _ in range(3)]
+        werte.append("%d MiB %.1f ms %d KiB" % (
+            mib, 1000 * statistics.median(z for _, z, _ in laeufe),
+            max(k for _, _, k in laeufe)))
+    return ("Zeit und Speicher nach Groesse", ", ".join(werte))
+
+
+def main():
+    a = argparse.ArgumentParser(description=__doc__)
+    a.add_argument("--programm", required=True)
+    a.add_argument("--kurz", action="store_true", help="ein Lauf von Sekunden")
+    a.add_argument("--saat", type=int, default=None)
+    o = a.parse_args()
+    saat = o.saat if o.saat is not None else random.SystemRandom().randrange(1 << 32)
+    print("Saat %d" % saat)
+    zufall = random.Random(saat)
+    stand = Pruefstand(o.programm)
+    stuecke = prosa_stuecke()
+    if o.kurz:
+        laengen = list(range(1, 256, 32))
+        zeilen = [
+            *genauigkeit(stand, zufall, laengen, stuecke),
+            zufallsdaten(stand, zufall, 20),
+            zeilenweise(stand, zufall, 200, stuecke[:1]),
+            zeit_gegen_gzip(stand, 3),
+            groessen(stand, [1, 4]),
+        ]
+    else:
+        laengen = list(range(1, 256)) * 2
+        zeilen = [
+            *genauigkeit(stand, zufall, laengen, stuecke),
+            zufallsdaten(stand, zufall, 1000),
+            zeilenweise(stand, zufall, 2000, stuecke),
+            zeit_gegen_gzip(stand, 11),
+            groessen(stand, [1, 4, 16, 64, 256]),
+        ]
+    breite = max(len(n) for n, _ in zeilen)
+    for name, wert in zeilen:
+        print("%-*s  %s" % (breite, name, wert))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
