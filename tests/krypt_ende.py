@@ -894,11 +894,16 @@ FAELLE = [
           ("angehaengt", "anhaengen", ALLE + b"NEU", b"Groesse"),
           ("ueberschrieben", "ueberschreiben", b"NEU" + ALLE[3:], b"Aenderungszeit"),
           ("ersetzt", "ersetzen", b"NEU", b"eine andere Datei unter dem Namen"))],
-    # Without strace (and under Wine): appended while a large file is still
-    # being read and written.
-    Fall("waehrenddessen_gross_angehaengt", args=[b"-i", b"gross.bin"], env=pw(LANG),
-         dateien={"gross.bin": Gross(256 * MIB)}, waehrenddessen=("anhaengen", "gross.bin", b"NEU"),
-         danach={"gross.bin": Gross(256 * MIB, anhang=b"NEU")},
+    # Without strace (and under Wine): while a large file is still being
+    # read and written, a second run is refused, and an append keeps the
+    # file as it then is.
+    Fall("waehrenddessen_gross", args=[b"-i", b"gross.bin"], env=pw(LANG),
+         dateien={"gross.bin": Gross(512 * MIB)},
+         waehrenddessen=(("zweiter", "gross.bin", [b"-i", b"gross.bin"], 1,
+                          b"pwdkrypt: 'gross.bin': die Datei ist von einem anderen Prozess "
+                          b"gesperrt; sie bleibt unveraendert\n"),
+                         ("anhaengen", "gross.bin", b"NEU")),
+         danach={"gross.bin": Gross(512 * MIB, anhang=b"NEU")},
          **gescheitert(b"'gross.bin': die Datei hat sich waehrend des Laufs geaendert (Groesse); "
                        b"sie bleibt, wie sie jetzt ist")),
     # A second run on the same file meanwhile is refused at once.
@@ -1239,14 +1244,20 @@ FAELLE = [
 ]
 
 
-def waehrenddessen(fall, ordner, env, programm, vor, notizen):
+def schritte(fall):
+    """The steps of fall.waehrenddessen: one, or a tuple of them."""
+    w = fall.waehrenddessen
+    return w if isinstance(w[0], tuple) else (w,)
+
+
+def waehrenddessen(schritt, ordner, env, programm, vor, notizen):
     """What another process does to the file while the program is held
-    before its rename (strace delays its fsync): ("anhaengen", name, bytes)
-    appends, ("ueberschreiben", name, bytes) writes over the start,
-    ("ersetzen", name, bytes) puts a new file in its place, ("zweiter",
-    args, status, stderr) runs the program a second time on it, which must
-    end as given."""
-    was, name, *rest = fall.waehrenddessen
+    before its rename (strace delays its fsync) or still works on a large
+    file: ("anhaengen", name, bytes) appends, ("ueberschreiben", name,
+    bytes) writes over the start, ("ersetzen", name, bytes) puts a new file
+    in its place, ("zweiter", name, args, status, stderr) runs the program a
+    second time on it, which must end as given."""
+    was, name, *rest = schritt
     pfad = os.path.join(ordner, name)
     if was == "anhaengen":
         with open(pfad, "ab") as f:
@@ -1260,6 +1271,8 @@ def waehrenddessen(fall, ordner, env, programm, vor, notizen):
         os.rename(pfad + ".neu", pfad)
     else:
         args, status, stderr = rest
+        if WINDOWS and programm.endswith(".exe"):
+            stderr = stderr.replace(b"\n", b"\r\n")
         r = subprocess.run([os.fsencode(a) for a in shlex.split(vor)] + [os.fsencode(programm)]
                            + args, cwd=ordner, env=env, stdin=subprocess.DEVNULL,
                            capture_output=True, timeout=120, check=False)
@@ -1843,11 +1856,12 @@ def beobachten(fall, programm, vor):
         try:
             if fall.waehrenddessen:
                 # A large file while its first MiB is written, else when whole.
-                datei = fall.dateien[fall.waehrenddessen[1]]
+                datei = fall.dateien[schritte(fall)[0][1]]
                 if not warten_auf_wachstum(ordner, MIB if isinstance(datei, Gross) else len(datei),
                                            p):
                     notizen.append("keine wachsende Zwischendatei gesehen")
-                waehrenddessen(fall, ordner, env, programm, vor, notizen)
+                for schritt in schritte(fall):
+                    waehrenddessen(schritt, ordner, env, programm, vor, notizen)
                 out, err = p.communicate(timeout=120)
             else:
                 out, err = lenken(fall, p, ordner, s.master, notizen, gelesen)
