@@ -490,8 +490,10 @@ FAELLE = [
          dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="rename,renameat,renameat2:error=EACCES",
          nur_posix=NUR_POSIX_STRACE,
          **gescheitert(b"'aus.bin': Ersetzen gescheitert: Zugriff verweigert")),
-    # A signal while the temporary file is made (its openat held open by
-    # strace) or while a failed rename is undone: nothing left behind.
+    # A signal while the temporary file is made (every openat held open by
+    # strace, the signal sent once the file is there) or while a failed
+    # rename is undone (strace delivers it as the rename returns): nothing
+    # is left behind.
     Fall("signal_beim_anlegen", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="openat:delay_exit=300000",
          unterbrechen=(signal.SIGINT, 0), status=-signal.SIGINT, nur_posix=NUR_POSIX_STRACE),
