@@ -100,6 +100,13 @@ function stelleVon(position, laenge) {
     if (!Number.isInteger(position)) {
       throw new RangeError(`pwd: die Position ${position} ist keine ganze Zahl`);
     }
+    // Above 2^53 - 1 a number no longer holds every whole number: the
+    // position meant may not be the one given.
+    if (position > Number.MAX_SAFE_INTEGER) {
+      throw new RangeError(
+        `pwd: die Position ${position} liegt über 2^53 - 1, wo eine Zahl nicht jede ganze Zahl trifft; größere Positionen als BigInt angeben`,
+      );
+    }
     s = BigInt(position);
   } else {
     throw new TypeError("pwd: die Position muss eine Zahl oder ein BigInt sein");

@@ -64,7 +64,7 @@ int unveraendert(const auftrag& t) {
 // file it ends in is replaced or made, which its folder must allow. With
 // `erzwingen` the caller's own file need not be writable. 0, or the exit
 // status.
-int ziel_pruefen(const char* ziel, bool erzwingen, auftrag& t) {
+rueckgabewert ziel_pruefen(const char* ziel, bool erzwingen, auftrag& t) {
   t.ziel = plattform::ersetzbarer_pfad(ziel, t.ziel_platz);
   if (t.ziel == nullptr) {
     return gescheitert(t.aus_name, "Aufloesen", errno);
@@ -100,14 +100,14 @@ int ziel_pruefen(const char* ziel, bool erzwingen, auftrag& t) {
 
 }  // namespace
 
-int vorbereiten(const aufruf& a, const char* eingabe, const char* ziel,
-                auftrag& t) {
+rueckgabewert vorbereiten(const aufruf& a, const char* eingabe,
+                          const char* ziel, auftrag& t) {
   t.eingabe = eingabe;
   const zitiert ein_zitiert(eingabe != nullptr ? eingabe : "");
   const std::string_view ein_name =
       eingabe != nullptr ? ein_zitiert.text() : kanal_namen[0];
   griff strom = -1;
-  if (ziel == nullptr || std::string_view(ziel) == "-") {
+  if (ist_standardausgabe(ziel)) {
     strom = 1;
   } else if (!a.ersetzen) {
     strom = plattform::deskriptor_von(ziel);
@@ -179,7 +179,7 @@ void eingabe_schliessen(auftrag& t) {
 // is, else a temporary file beside the target with the target's owner,
 // extended attributes and permission bits, or for a new target those of a
 // regular input. 0, or the exit status.
-int ausgabe_oeffnen(auftrag& t) {
+rueckgabewert ausgabe_oeffnen(auftrag& t) {
   ausgabe& aus = t.aus;
   if (t.ziel == nullptr) {
     return 0;
@@ -220,7 +220,7 @@ int ausgabe_oeffnen(auftrag& t) {
 
 // Brings the temporary file onto the disk and puts it in the target's
 // place. 0, or the exit status (the temporary file is gone then).
-int ausgabe_abschliessen(auftrag& t) {
+rueckgabewert ausgabe_abschliessen(auftrag& t) {
   ausgabe& aus = t.aus;
   if (!aus.zwischen) {
     eingabe_schliessen(t);
@@ -282,9 +282,5 @@ void ausgabe_verwerfen(ausgabe& aus) {
   aus.zwischen = false;
   aus.eigen = false;
 }
-
-// The blocks between reading and writing. The main thread reads and changes
-// block after block into a ring of fixed size; from a regular file a second
-// thread writes them out meanwhile, in their order, so that reading and the
 
 }  // namespace krypt

@@ -38,7 +38,7 @@ void fortschritt::starten(std::uint64_t bytes) {
   zuletzt = beginn;
 }
 
-void fortschritt::weiter(std::uint64_t pos) {
+void fortschritt::erreicht(std::uint64_t pos) {
   if (an && uhr::now() - zuletzt >= std::chrono::milliseconds(100)) {
     zeichnen(pos);
     zuletzt = uhr::now();
@@ -116,14 +116,15 @@ zitiert::zitiert(std::string_view name) {
   z.dazu("'");
 }
 
-int gescheitert(std::string_view name, std::string_view was, int nr) {
+rueckgabewert gescheitert(std::string_view name, std::string_view was,
+                          fehlernr nr) {
   melde({name, ": ", was, " gescheitert: ", grund(nr)});
   return 1;
 }
 
 const befehlszeile::stimme aufrufstimme{"pwdkrypt", zeile_melden, nullptr};
 
-int falscher_aufruf(std::initializer_list<std::string_view> teile) {
+rueckgabewert falscher_aufruf(std::initializer_list<std::string_view> teile) {
   (void)befehlszeile::falsch(aufrufstimme, teile);
   return 2;
 }

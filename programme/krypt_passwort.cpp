@@ -17,7 +17,7 @@ namespace {
 using meldung::zahl;
 
 // Reads the first line from `g`, without LF or CR LF. 0 or errno.
-int erste_zeile(griff g, passwort& p) {
+fehlernr erste_zeile(griff g, passwort& p) {
   std::array<char, 512> stueck{};
   bool zeilenende = false;
   while (!zeilenende && p.laenge <= p.bytes.size()) {
@@ -50,7 +50,7 @@ int erste_zeile(griff g, passwort& p) {
 
 // Asks at the terminal; with `zweimal` a second time, and both answers must
 // agree. 0, or the exit status.
-int passwort_fragen(passwort& p, bool zweimal) {
+rueckgabewert passwort_fragen(passwort& p, bool zweimal) {
   p.herkunft = "dem Terminal";
   switch (plattform::passwort_fragen("Passwort: ", p.bytes.data(),
                                      p.bytes.size(), p.laenge)) {
@@ -119,7 +119,7 @@ befehl quelle_pruefen(const aufruf& a) {
   return befehl::falsch;
 }
 
-int passwort_holen(const aufruf& a, passwort& p) {
+rueckgabewert passwort_holen(const aufruf& a, passwort& p) {
   if (a.passwort_quelle == quelle::datei) {
     p.herkunft = "--passwort-datei";
     const zitiert name(a.passwort_datei);
@@ -138,8 +138,9 @@ int passwort_holen(const aufruf& a, passwort& p) {
     zeile name;
     name.dazu("Deskriptor ");
     name.dazu(n.text());
-    const bool zu = a.passwort_fd < 3 &&
-                    !kanal_offen[static_cast<std::size_t>(a.passwort_fd)];
+    const bool zu = !a.passwort_fd_offen ||
+                    (a.passwort_fd < 3 &&
+                     !kanal_offen[static_cast<std::size_t>(a.passwort_fd)]);
     if (const int nr = zu ? EBADF : erste_zeile(a.passwort_fd, p)) {
       return gescheitert(name.text(), "Lesen", nr);
     }
@@ -164,7 +165,5 @@ int passwort_holen(const aufruf& a, passwort& p) {
   }
   return 0;
 }
-
-// Where the result goes: a standard stream, a file that is not a regular
 
 }  // namespace krypt

@@ -52,8 +52,8 @@ const char* stueck_aendern(const pwd_schluessel& schluessel, char* p,
 }
 
 // A refused line: its number and why; exit 1.
-int zeile_abgelehnt(std::string_view ein_name, std::uint64_t nummer,
-                    const char* warum) {
+rueckgabewert zeile_abgelehnt(std::string_view ein_name, std::uint64_t nummer,
+                              const char* warum) {
   constexpr std::string_view folge =
       "; sie liesse sich nicht zeilenweise zuruecklesen, nichts weiter "
       "geschrieben";
@@ -109,9 +109,9 @@ std::size_t ganze_zeilen(const pwd_schluessel& schluessel, char* b,
 
 }  // namespace
 
-int zeilen_wandeln(const pwd_schluessel& schluessel, griff ein,
-                   std::string_view ein_name, const ausgabe& aus,
-                   std::string_view aus_name) {
+rueckgabewert zeilen_wandeln(const pwd_schluessel& schluessel, griff ein,
+                             std::string_view ein_name, const ausgabe& aus,
+                             std::string_view aus_name) {
   char* const b = zeilen_puffer.data();
   constexpr std::size_t platz = zeilen_puffer.size();
   zeilenstand z;
@@ -159,7 +159,7 @@ int zeilen_wandeln(const pwd_schluessel& schluessel, griff ein,
       b[0] = b[teil];
       belegt = 1;
     }
-    anzeige.weiter(gelesen);
+    anzeige.erreicht(gelesen);
   }
 }
 

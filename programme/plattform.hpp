@@ -17,15 +17,21 @@ namespace plattform {
 
 // The few things of the system that this header must know, picked once:
 // how the system ends a line of text on the console (the programs' help and
-// diagnostics end theirs so).
+// diagnostics end theirs so), and what separates the parts of a path.
 #if defined(_WIN32)
 inline constexpr char zeilenende[] = "\r\n";
+inline constexpr char pfadstriche[] = "/\\";
 #else
 inline constexpr char zeilenende[] = "\n";
+inline constexpr char pfadstriche[] = "/";
 #endif
 
 // A file handle of the C runtime (a descriptor); -1 is none.
 using griff = int;
+
+// An errno value: what a call of the system failed with; 0 for none. The
+// functions below that return one say "0 or errno".
+using fehlernr = int;
 
 // The longest path that the programs build (a temporary name, a link's
 // target joined to its folder): more than any PATH_MAX of the systems they
@@ -56,6 +62,25 @@ bool ist_terminal(griff g);
 
 // The value of the environment variable `name`, or null when it is not set.
 const char* umgebung(const char* name);
+
+// --- Paths, the same on every system (pfad.cpp) ----------------------------
+
+// The last separator of `pfad` (one of pfadstriche); null when it has none.
+const char* letzter_strich(const char* pfad);
+
+// The folder part of `pfad` into `ordner`: "." for a bare name, the
+// separator itself for a file in the root. 0 or ENAMETOOLONG.
+fehlernr ordner_von(const char* pfad, char (&ordner)[pfad_max]);
+
+// Whether the folder that would hold `pfad` exists: 0, or errno (ENOENT,
+// ENOTDIR, ...).
+fehlernr ordner_da(const char* pfad);
+
+// The name of a temporary file beside `ziel`, into `platz`: `ziel` and the
+// suffix ".pwdkrypt-XXXXXX", whose six X the caller replaces; the last part
+// keeps at most as much of the target's name as leaves the whole within 255
+// bytes, the longest name that the file systems allow. 0 or ENAMETOOLONG.
+fehlernr zwischenname(const char* ziel, char (&platz)[pfad_max]);
 
 // --- Files, reading, writing, sync, rename (dateien.cpp) ------------------
 
@@ -107,11 +132,7 @@ const char* ersetzbarer_pfad(const char* name, char (&platz)[pfad_max]);
 // Whether the caller may write the existing file `name`, tried as a shell
 // redirection would open it, but without truncating it or waiting for a
 // reader. 0 or errno.
-int schreibbar(const char* name);
-
-// Whether the folder that would hold `pfad` exists: 0, or errno (ENOENT,
-// ENOTDIR, ...).
-int ordner_da(const char* pfad);
+fehlernr schreibbar(const char* name);
 
 // Opens a file for reading. -1 on failure, with errno set; a directory gives
 // EISDIR everywhere.
@@ -121,17 +142,24 @@ griff oeffnen_lesen(const char* name);
 // writing, as it is. -1 on failure, with errno set.
 griff oeffnen_schreiben(const char* name);
 
-// One read: the number of bytes (0 at the end), or -1 with errno set.
+// One call of the system's read or write, as it returns: the number of
+// bytes (of a read 0 at the end), or -1 with errno set, EINTR too.
+long long einmal_lesen(griff g, void* puffer, std::size_t n);
+long long einmal_schreiben(griff g, const void* daten, std::size_t n);
+
+// One read, again after a signal (ein_aus.cpp): the number of bytes (0 at
+// the end), or -1 with errno set.
 long long lesen(griff g, void* puffer, std::size_t n);
 
-// Writes all n bytes. 0, or the errno of the write that failed.
-int schreiben(griff g, const void* daten, std::size_t n);
+// Writes all n bytes (ein_aus.cpp). 0, or the errno of the write that
+// failed.
+fehlernr schreiben(griff g, const void* daten, std::size_t n);
 
 // Brings what was written to the handle onto the disk. 0 or errno.
-int sichern(griff g);
+fehlernr sichern(griff g);
 
 // Closes the handle. 0 or errno.
-int schliessen(griff g);
+fehlernr schliessen(griff g);
 
 // The permission bits a newly created file gets when it asks for
 // `gewollt`: those less the umask.
@@ -140,15 +168,15 @@ unsigned neue_rechte(unsigned gewollt = 0666U);
 // Gives an open file the owner and group of `info`, as far as the process
 // may: as root both, otherwise a group it belongs to. 0 when both are as in
 // `info`, or the errno that kept them from it. Windows keeps its own.
-int besitzer_setzen(griff g, const dateiinfo& info);
+fehlernr besitzer_setzen(griff g, const dateiinfo& info);
 
 // Sets the permission bits of an open file. 0 or errno; Windows keeps its
 // own attributes.
-int rechte_setzen(griff g, unsigned rechte);
+fehlernr rechte_setzen(griff g, unsigned rechte);
 
 // Brings the directory entry of `pfad` (just renamed) onto the disk. 0 or
 // errno; Windows writes the move through already.
-int eintrag_sichern(const char* pfad);
+fehlernr eintrag_sichern(const char* pfad);
 
 // Whether the caller owns the file of `info`. Always true on Windows, which
 // gives a file no owner here.
@@ -188,8 +216,10 @@ void attribute_kopieren(const char* von, griff nach, verlust melden,
 // file to remove and a terminal whose echo was turned off. That state is
 // the implementation's own and changes only with the signals held back.
 
-// Catches the signals that end a run from outside: SIGINT, SIGTERM, SIGHUP
-// and SIGQUIT (Ctrl+C and Ctrl+Break on Windows). A signal that the caller
+// Catches the signals that end a run from outside: every one whose default
+// action ends the process (SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, the
+// real-time ones, ...) but SIGPIPE, SIGXFSZ and the faults of the program
+// itself (Ctrl+C and Ctrl+Break on Windows). A signal that the caller
 // ignores stays ignored.
 void signale_abfangen();
 
@@ -209,7 +239,7 @@ griff zwischendatei_anlegen(const char* ziel);
 
 // Closes the temporary file's handle; a signal then no longer closes it.
 // 0 or errno.
-int zwischendatei_schliessen(griff& g);
+fehlernr zwischendatei_schliessen(griff& g);
 
 // Closes (if still open) and removes the temporary file.
 void zwischendatei_entfernen(griff& g);
@@ -217,15 +247,17 @@ void zwischendatei_entfernen(griff& g);
 // Moves the closed temporary file over the target, replacing a file of that
 // name at once (on Windows too). 0 or errno; on failure the temporary file
 // is still there.
-int zwischendatei_umbenennen(const char* ziel);
+fehlernr zwischendatei_umbenennen(const char* ziel);
 
 // Result of asking for a password on the terminal.
 enum class frage { gelesen, kein_terminal, fehler };
 
 // Shows `aufforderung` on the terminal (/dev/tty; the console on Windows) and
 // reads one line with the echo turned off, restoring the terminal's settings
-// afterwards and on a signal. Keeps at most `platz` bytes of the line in
-// `puffer`; `laenge` gets the length of the whole line, without its end.
+// afterwards and on a signal. A stop (SIGTSTP) hands the terminal back as it
+// was; after any stop the echo is off again before the next key is read.
+// Keeps at most `platz` bytes of the line in `puffer`; `laenge` gets the
+// length of the whole line, without its end.
 frage passwort_fragen(const char* aufforderung, char* puffer, std::size_t platz,
                       std::size_t& laenge);
 

@@ -34,7 +34,7 @@ struct ring {
   bool ende = false;            // the reader hands over no more blocks
   bool schreiber_wartet = false;
   bool leser_wartet = false;
-  int fehler = 0;  // errno of the write that failed; then nothing is written
+  plattform::fehlernr fehler = 0;  // of a failed write; none after it
   griff aus = -1;
   std::size_t platz = ring_bloecke;  // blocks in use: 1 without a writer
 };
@@ -88,7 +88,7 @@ void schreiber(void* arg) {
 
 ausgang bloecke_wandeln(const pwd_schluessel& schluessel, plattform::griff ein,
                         plattform::griff aus, bool nebenbei,
-                        void (*weiter)(std::uint64_t position)) {
+                        void (*nach_block)(std::uint64_t position)) {
   ring r;
   r.aus = aus;
   plattform::faden faden;
@@ -136,7 +136,7 @@ ausgang bloecke_wandeln(const pwd_schluessel& schluessel, plattform::griff ein,
       r.schreiber_wecken.notify_one();
     }
     sperre.unlock();
-    weiter(position);
+    nach_block(position);
     sperre.lock();
   }
   r.ende = true;

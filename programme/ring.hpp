@@ -28,16 +28,16 @@ static_assert((ring_bloecke & (ring_bloecke - 1)) == 0,
 enum class seite { keine, lesen, verschluesseln, schreiben };
 struct ausgang {
   seite wo = seite::keine;
-  int nr = 0;
+  plattform::fehlernr nr = 0;
 };
 
 // Reads `ein` to its end and writes what the cipher makes of it to `aus`;
-// `nebenbei` asks for the writer thread, and `weiter` is told the position
-// after each block. A failed write is reported before a failed read after
-// it.
+// `nebenbei` asks for the writer thread, and `nach_block` is told the
+// position after each block. A failed write is reported before a failed read
+// after it.
 ausgang bloecke_wandeln(const pwd_schluessel& schluessel, plattform::griff ein,
                         plattform::griff aus, bool nebenbei,
-                        void (*weiter)(std::uint64_t position));
+                        void (*nach_block)(std::uint64_t position));
 
 }  // namespace krypt
 

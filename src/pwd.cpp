@@ -19,24 +19,12 @@
 
 namespace pwd_innen {
 
-// A zero-filled block of working memory. malloc takes a small block from
-// the allocator's per-thread cache, which calloc passes by, and zeroing a few
-// hundred bytes costs less than the way round: the C-string form, called
-// once per line by the driver, keeps its ratio to the reference loop so
-// (docs/messungen.md). The empty statement between the two keeps the
-// compiler from making them one calloc again.
+// A zero-filled block of working memory.
 void* holen(std::size_t groesse) {
 #if defined(PWD_FEHLER_NAHT)
   return pwd_naht_holen(groesse);
 #else
-  void* p = std::malloc(groesse);
-  if (p != nullptr) {
-#if defined(__GNUC__)
-    __asm__ volatile("" : : "r"(p) : "memory");
-#endif
-    std::memset(p, 0, groesse);
-  }
-  return p;
+  return std::calloc(1, groesse);
 #endif
 }
 
@@ -84,39 +72,39 @@ constexpr std::uint64_t umgedreht(std::uint64_t w) {
   return (w << 32U) | (w >> 32U);
 }
 
-// The bytes of a smaller piece (two or four) in the opposite order.
-template <typename stueck>
-stueck umgedreht(stueck w) {
-  return static_cast<stueck>(umgedreht(std::uint64_t{w}) >>
-                             (64U - (8U * sizeof(stueck))));
+// The bytes of a smaller word (two or four bytes) in the opposite order.
+template <typename wort>
+wort umgedreht(wort w) {
+  return static_cast<wort>(umgedreht(std::uint64_t{w}) >>
+                           (64U - (8U * sizeof(wort))));
 }
 
-// A piece read from and written to memory that need not be aligned.
-template <typename stueck>
-stueck lies(const char* p) {
-  stueck w = 0;
+// A word read from and written to memory that need not be aligned.
+template <typename wort>
+wort lies(const char* p) {
+  wort w = 0;
   std::memcpy(&w, p, sizeof(w));
   return w;
 }
 
-template <typename stueck>
-void schreib(char* p, stueck w) {
+template <typename wort>
+void schreib(char* p, wort w) {
   std::memcpy(p, &w, sizeof(w));
 }
 
-// The n bytes (w to 2w - 1, w the size of a piece) at `von`, reversed, to
-// `nach`: two pieces that overlap, both read before either is written.
-template <typename stueck>
+// The n bytes (w to 2w - 1, w the size of a word) at `von`, reversed, to
+// `nach`: two words that overlap, both read before either is written.
+template <typename wort>
 void umgekehrt_paar(char* nach, const char* von, std::size_t n) {
-  const auto vorn = lies<stueck>(von);
-  const auto hinten = lies<stueck>(von + n - sizeof(stueck));
+  const auto vorn = lies<wort>(von);
+  const auto hinten = lies<wort>(von + n - sizeof(wort));
   schreib(nach, umgedreht(hinten));
-  schreib(nach + n - sizeof(stueck), umgedreht(vorn));
+  schreib(nach + n - sizeof(wort), umgedreht(vorn));
 }
 
 // String reversal: writes the n bytes of `von` to `nach` in reverse order,
 // eight at a time, the last eight overlapping the ones before; fewer than
-// eight in two overlapping pieces. The same as copying them and reversing
+// eight in two overlapping words. The same as copying them and reversing
 // them in place. `von` and `nach` do not overlap.
 void umgekehrt_kopieren(char* nach, const char* von, std::size_t n) {
   if (n >= 8) {
@@ -257,6 +245,9 @@ std::int32_t pwd(const char* password, const char* text, char* out) {
     return static_cast<std::int32_t>(t);
   }
   const auto n = static_cast<std::size_t>(passwort_liste[l]);
+  // Three heap blocks, as the C-string form has always obtained them, for
+  // its -1 when one is refused (pwd_c.h); the binary forms promise no such
+  // failure and lay the key straight from the password, on the stack.
   const block umkehr(l + 1);
   if (umkehr.p == nullptr) {
     return -1;

@@ -64,15 +64,15 @@ void lege(char* aus, std::size_t j, __m256i w) noexcept {
 }
 
 // The n bytes (1 to 31) at `ein` into `aus` with the masks from `m` on: two
-// pieces of the widest size that fits, the second ending with the text,
+// words of the widest size that fits, the second ending with the text,
 // both read before either is written.
-template <typename stueck>
+template <typename wort>
 void paar(const unsigned char* m, const char* ein, char* aus,
           std::size_t n) noexcept {
-  stueck a{};
-  stueck b{};
-  stueck ma{};
-  stueck mb{};
+  wort a{};
+  wort b{};
+  wort ma{};
+  wort mb{};
   std::memcpy(&a, ein, sizeof(a));
   std::memcpy(&b, ein + n - sizeof(b), sizeof(b));
   std::memcpy(&ma, m, sizeof(ma));
@@ -442,12 +442,12 @@ unsigned char* legen_avx2(unsigned char* platz, const char* von, std::size_t l,
       }
     }
   };
-  // One loop for each direction: `stueck` gives the 32 bytes of S from i on.
-  const auto alle = [letzt, &ablegen](auto stueck) noexcept {
+  // One loop for each direction: `lesen` gives the 32 bytes of S from i on.
+  const auto alle = [letzt, &ablegen](auto lesen) noexcept {
     for (std::size_t i = 0; i < letzt; i += breite) {
-      ablegen(i, masken_von(stueck(i)));
+      ablegen(i, masken_von(lesen(i)));
     }
-    ablegen(letzt, masken_von(stueck(letzt)));
+    ablegen(letzt, masken_von(lesen(letzt)));
   };
   if (rueckwaerts) {
     alle([von, letzt](std::size_t i) noexcept {

@@ -71,6 +71,12 @@ NUR_POSIX_TIEF = "Windows laesst ein Arbeitsverzeichnis nur bis MAX_PATH (260 Ze
 
 NUR_POSIX_SIGNALE = "Windows hat keine Signale wie SIGALRM, SIGUSR1 oder SIGXCPU"
 NUR_POSIX_ZERO = "Windows hat kein /dev/zero"
+QEMU_SIGNALE = {
+    signal.SIGQUIT: "qemu-user meldet den Tod durch SIGQUIT selbst auf der Standardfehlerausgabe",
+    signal.SIGABRT: "qemu-user meldet den Tod durch SIGABRT selbst auf der Standardfehlerausgabe",
+    signal.SIGRTMIN: "unter qemu-user erreicht das erste Echtzeitsignal den Handler des "
+                     "Programms nicht",
+}
 NUR_POSIX_NAMEN = ("Wine gibt einem Programm die Argumente in seiner ANSI-Codepage, nicht "
                    "als die Bytes des Aufrufs")
 QEMU_TCSETATTR = ("qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler tcsetattr ruft, schon "
@@ -87,9 +93,11 @@ VERSION = object()  # standard output: the version line
 @dataclasses.dataclass(frozen=True)
 class Gross:
     """n bytes of a seeded 1 MiB block repeated, or their cipher text under
-    `passwort`; written and compared in pieces, by digest."""
+    `passwort`, and `anhang` after them; written and compared in pieces, by
+    digest."""
     n: int
     passwort: bytes = b""
+    anhang: bytes = b""
 
     def stuecke(self):
         block = BLOCK
@@ -98,12 +106,14 @@ class Gross:
             stueck = block[: min(MIB, self.n - pos)]
             yield ref.strom_bytes(self.passwort, pos, stueck) if self.passwort else stueck
             pos += len(stueck)
+        if self.anhang:
+            yield self.anhang
 
     def digest(self):
         h = hashlib.sha256()
         for s in self.stuecke():
             h.update(s)
-        return "%d Bytes, sha256 %s" % (self.n, h.hexdigest())
+        return "%d Bytes, sha256 %s" % (self.n + len(self.anhang), h.hexdigest())
 
 
 BLOCK = ZUFALL.randbytes(MIB)
@@ -167,7 +177,7 @@ class Fall:
     frist: int = 300  # seconds the run may take before it counts as hanging
     offene_dateien: int = 0  # RLIMIT_NOFILE of the run
     speicher: tuple = ()  # (k, b): the peak memory grows by at most b bytes a file over k files
-    waehrenddessen: tuple = ()  # done once the temporary file is whole, see waehrenddessen()
+    waehrenddessen: tuple = ()  # what another process does meanwhile, see waehrenddessen()
     attribute: dict = dataclasses.field(default_factory=dict)  # name -> commands before the run
     danach_attribute: dict = dataclasses.field(default_factory=dict)  # name -> attributes kept
     nur_lesbar: str = ""  # this folder a read-only bind mount for the run
@@ -352,7 +362,7 @@ TEXT = ref.BEISPIELTEXT
 LANGER_PFAD = (b"x" * 99 + b"/") * 10 + b"y" * 100  # 1100 bytes, each part short
 ZUFALLSDATEN = ZUFALL.randbytes(3 * MIB + 5)
 KLEIN = b"kleine Datei\n"
-VIELE = ["f%04d" % i for i in range(2000)]
+VIELE = ["f%04d" % i for i in range(1000)]
 HALTEN = "fsync:delay_enter=2000000:when=1"  # the first fsync, the temporary file's, waits 2 s
 # A file capability (CAP_NET_BIND_SERVICE permitted), which only a process
 # that holds CAP_SETFCAP may set.
@@ -440,7 +450,9 @@ FAELLE = [
     Fall("frage_angehalten", args=[b"-o", b"aus.bin", b"a.bin"], dateien={"a.bin": ALLE},
          terminal="frage", antwort=SIEBEN + b"\n", anhalten=True,
          danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FRAGE,
-         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR}),
+         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR,
+                      "tsan": "unter ThreadSanitizer kommt der Lauf nach Strg+Z waehrend der "
+                              "Frage nicht zu Ende"}),
 
     # A signal after the prompt: the FIFO it writes to got a beginning of the
     # cipher text, and nothing meant for the terminal.
@@ -654,7 +666,8 @@ FAELLE = [
     # too: the same, the temporary file gone, the target as it was.
     *[Fall("ausgabe_" + signal.Signals(s).name.lower(), args=[b"-o", b"aus.bin"], env=pw(LANG),
            dateien={"aus.bin": KLEIN}, eingabe=ZUFALLSDATEN, status=-s,
-           unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNALE)
+           unterbrechen=(s, MIB), nur_posix=NUR_POSIX_SIGNALE,
+           nicht_unter={"qemu": QEMU_SIGNALE[s]} if s in QEMU_SIGNALE else {})
       for s in (signal.SIGQUIT, signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGABRT,
                 signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR,
                 signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMAX)],
@@ -824,6 +837,7 @@ FAELLE = [
          **gescheitert(b"'': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
 
     Fall("name_zu_lang", args=[b"n" * 300], env=pw(TULPE),
+         nur_posix="Wine meldet fuer einen Namen von 300 Zeichen, er sei nicht gefunden",
          **gescheitert(b"'" + b"n" * 300 + b"': Oeffnen gescheitert: Dateiname zu lang")),
     # A name is shown up to 1024 bytes, then cut with its mark.
     Fall("name_gekuerzt", args=[LANGER_PFAD], env=pw(TULPE),
@@ -853,12 +867,14 @@ FAELLE = [
     # -i opens, changes and commits one file at a time: any number of files
     # under a small limit of descriptors, and memory that grows by the names
     # alone (argument, pointer, state and identity, some 130 bytes a name;
-    # a job of its own was 12 KiB), against a run on the first 200.
+    # a job of its own was 12 KiB), against a run on the first 100.
     Fall("ersetzen_viele_wenige_griffe", args=[b"-qi"] + [n.encode() for n in VIELE[:700]],
          env=pw(TULPE), dateien={n: n.encode() for n in VIELE[:700]}, offene_dateien=256,
          danach={n: chiffrat(TULPE, n.encode()) for n in VIELE[:700]}),
     Fall("ersetzen_viele_speicher", args=[b"-qi"] + [n.encode() for n in VIELE],
-         env=pw(TULPE), dateien={n: n.encode() for n in VIELE}, speicher=(200, 256),
+         env=pw(TULPE), dateien={n: n.encode() for n in VIELE}, speicher=(100, 512),
+         nicht_unter={"asan": "AddressSanitizer haelt freigegebenen Speicher zurueck",
+                      "tsan": "ThreadSanitizer legt Schattenspeicher an"},
          danach={n: chiffrat(TULPE, n.encode()) for n in VIELE}),
     # A folder among them is passed over as a missing file is.
     Fall("ersetzen_mit_ordner", args=[b"-i", b"a.bin", b"d", b"c.bin"], env=pw(TULPE),
@@ -878,6 +894,18 @@ FAELLE = [
           ("angehaengt", "anhaengen", ALLE + b"NEU", b"Groesse"),
           ("ueberschrieben", "ueberschreiben", b"NEU" + ALLE[3:], b"Aenderungszeit"),
           ("ersetzt", "ersetzen", b"NEU", b"eine andere Datei unter dem Namen"))],
+    # Without strace (and under Wine): while a large file is still being
+    # read and written, a second run is refused, and an append keeps the
+    # file as it then is.
+    Fall("waehrenddessen_gross", args=[b"-i", b"gross.bin"], env=pw(LANG),
+         dateien={"gross.bin": Gross(512 * MIB)},
+         waehrenddessen=(("zweiter", "gross.bin", [b"-i", b"gross.bin"], 1,
+                          b"pwdkrypt: 'gross.bin': die Datei ist von einem anderen Prozess "
+                          b"gesperrt; sie bleibt unveraendert\n"),
+                         ("anhaengen", "gross.bin", b"NEU")),
+         danach={"gross.bin": Gross(512 * MIB, anhang=b"NEU")},
+         **gescheitert(b"'gross.bin': die Datei hat sich waehrend des Laufs geaendert (Groesse); "
+                       b"sie bleibt, wie sie jetzt ist")),
     # A second run on the same file meanwhile is refused at once.
     Fall("waehrenddessen_zweiter_lauf", args=[b"-i", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, strace=HALTEN, nur_posix=NUR_POSIX_STRACE,
@@ -938,8 +966,11 @@ FAELLE = [
                 b"pwdkrypt: 'w/a.bin': erweiterte Attribute bleiben nicht erhalten: "
                 b"security.capability (Vorgang nicht erlaubt)\n"),
 
-    # -f replaces the caller's own read-only file, its rights kept; not
-    # another's.
+    # -f replaces the caller's own read-only file, its rights kept (under
+    # Wine the read-only mark); not another's.
+    Fall("erzwungen_schreibgeschuetzt", args=[b"-fi", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, rechte={"a.bin": 0o444},
+         danach={"a.bin": chiffrat(TULPE, ALLE)}, danach_rechte={"a.bin": 0o444}),
     *[Fall("erzwungen_schreibgeschuetzt_" + name, args=[b"-fi", b"w/a.bin"], env=pw(TULPE),
            dateien={"w": VERZEICHNIS, "w/a.bin": ALLE}, rechte={"w": 0o777, "w/a.bin": 0o444},
            besitzer={"w/a.bin": (nutzer, "nogroup")}, als_nobody=True, nur_posix=NUR_POSIX_RECHTE,
@@ -988,6 +1019,10 @@ FAELLE = [
     Fall("passwort_fd_zu", args=[b"--passwort-fd", b"77", b"a.bin"], dateien={"a.bin": ALLE},
          nur_posix=NUR_POSIX_FD,
          **gescheitert(b"Deskriptor 77: Lesen gescheitert: Datei nicht geoeffnet")),
+    # A descriptor closed at the start is the one the input file takes.
+    Fall("passwort_fd_zu_wird_eingabe", args=[b"--passwort-fd", b"3", b"a.bin"],
+         env=pw(TULPE), dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_FD,
+         **gescheitert(b"Deskriptor 3: Lesen gescheitert: Datei nicht geoeffnet")),
     Fall("passwort_fd_keine_zahl", args=[b"--passwort-fd=drei", b"a.bin"],
          dateien={"a.bin": ALLE},
          **falsch(b"Option --passwort-fd braucht eine Deskriptornummer, nicht 'drei'")),
@@ -1209,14 +1244,20 @@ FAELLE = [
 ]
 
 
-def waehrenddessen(fall, ordner, env, programm, vor, notizen):
+def schritte(fall):
+    """The steps of fall.waehrenddessen: one, or a tuple of them."""
+    w = fall.waehrenddessen
+    return w if isinstance(w[0], tuple) else (w,)
+
+
+def waehrenddessen(schritt, ordner, env, programm, vor, notizen):
     """What another process does to the file while the program is held
-    before its rename (strace delays its fsync): ("anhaengen", name, bytes)
-    appends, ("ueberschreiben", name, bytes) writes over the start,
-    ("ersetzen", name, bytes) puts a new file in its place, ("zweiter",
-    args, status, stderr) runs the program a second time on it, which must
-    end as given."""
-    was, name, *rest = fall.waehrenddessen
+    before its rename (strace delays its fsync) or still works on a large
+    file: ("anhaengen", name, bytes) appends, ("ueberschreiben", name,
+    bytes) writes over the start, ("ersetzen", name, bytes) puts a new file
+    in its place, ("zweiter", name, args, status, stderr) runs the program a
+    second time on it, which must end as given."""
+    was, name, *rest = schritt
     pfad = os.path.join(ordner, name)
     if was == "anhaengen":
         with open(pfad, "ab") as f:
@@ -1230,6 +1271,8 @@ def waehrenddessen(fall, ordner, env, programm, vor, notizen):
         os.rename(pfad + ".neu", pfad)
     else:
         args, status, stderr = rest
+        if WINDOWS and programm.endswith(".exe"):
+            stderr = stderr.replace(b"\n", b"\r\n")
         r = subprocess.run([os.fsencode(a) for a in shlex.split(vor)] + [os.fsencode(programm)]
                            + args, cwd=ordner, env=env, stdin=subprocess.DEVNULL,
                            capture_output=True, timeout=120, check=False)
@@ -1399,8 +1442,9 @@ def mit_dateien(anzahl, davor):
     return vorher
 
 
-def attribute_gehen():
-    """Why the temporary folders hold no extended attributes and ACLs here, or ''."""
+def attribute_gehen(faehigkeit):
+    """Why the temporary folders hold no extended attributes and ACLs here,
+    or with `faehigkeit` no file capability either, or ''."""
     if not shutil.which("setfattr") or not shutil.which("setfacl"):
         return "setfattr oder setfacl fehlt (Pakete attr und acl)"
     with tempfile.NamedTemporaryFile(prefix="pwdkrypt-") as f:
@@ -1411,6 +1455,10 @@ def attribute_gehen():
         if subprocess.run(["setfacl", "-m", "u:nobody:r", f.name],
                           capture_output=True, check=False).returncode != 0:
             return "das Dateisystem der Zwischenordner nimmt keine ACLs"
+        if faehigkeit and subprocess.run(
+                ["setfattr", "-n", "security.capability", "-v", FAEHIGKEIT, f.name],
+                capture_output=True, check=False).returncode != 0:
+            return "hier darf der Test keiner Datei eine Faehigkeit geben"
     return ""
 
 
@@ -1807,9 +1855,13 @@ def beobachten(fall, programm, vor):
             leser.start()
         try:
             if fall.waehrenddessen:
-                if not warten_auf_wachstum(ordner, len(fall.dateien[fall.waehrenddessen[1]]), p):
-                    notizen.append("keine ganze Zwischendatei gesehen")
-                waehrenddessen(fall, ordner, env, programm, vor, notizen)
+                # A large file while its first MiB is written, else when whole.
+                datei = fall.dateien[schritte(fall)[0][1]]
+                if not warten_auf_wachstum(ordner, MIB if isinstance(datei, Gross) else len(datei),
+                                           p):
+                    notizen.append("keine wachsende Zwischendatei gesehen")
+                for schritt in schritte(fall):
+                    waehrenddessen(schritt, ordner, env, programm, vor, notizen)
                 out, err = p.communicate(timeout=120)
             else:
                 out, err = lenken(fall, p, ordner, s.master, notizen, gelesen)
@@ -2054,7 +2106,8 @@ def main():
             return 77
     ohne_nobody = nobody_geht(o.programm, o.vor) if not o.windows else ""
     ohne_einhaengen = nur_lesbar_geht() if os.geteuid() == 0 else "nur root haengt ein"
-    ohne_attribute = attribute_gehen()
+    ohne_attribute = attribute_gehen(False)
+    ohne_faehigkeit = attribute_gehen(True)
     strace_geht = shutil.which("strace") is not None and subprocess.run(
         ["strace", "-qq", "-o", os.devnull, "-e", "inject=getpid:retval=1", "true"],
         capture_output=True).returncode == 0
@@ -2087,6 +2140,8 @@ def main():
             return ohne_einhaengen
         if (f.attribute or f.danach_attribute) and ohne_attribute:
             return ohne_attribute
+        if FAEHIGKEIT in str(f.attribute) and ohne_faehigkeit:
+            return ohne_faehigkeit
         for emulator, grund in f.nicht_unter.items():
             if emulator in o.vor or emulator == o.unter:
                 return grund

@@ -1,27 +1,38 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes the Debian package and the Windows archive and checks them for real:
-# lintian finds no error in the .deb; it installs with dpkg into this machine,
-# its programs run from PATH with the bytes of the reference model, man finds
-# the pages, a CMake and a pkg-config consumer build against it, and dpkg -r
-# leaves none of its files behind; the .zip unpacks and its pwdtest.exe runs
-# under Wine with the same bytes. Needs root, and changes /usr while it runs.
+# Makes the Debian packages and the Windows archive and checks them for real.
+# cpack gives the three packages of a library: libpwd1 (the shared object,
+# with shlibs and a symbols file that matches it), libpwd-dev (what a caller
+# builds with; it depends on libpwd1 of its own version) and pwd-werkzeuge
+# (the programs, their manual pages and shell completion). lintian finds no
+# error in any; each holds exactly its files; each installs with dpkg into
+# this machine and is removed again on its own, leaving none of its files or
+# folders behind (the file lists are disjoint, so the three install side by
+# side as well). libpwd1 alone is found by the dynamic loader; with
+# libpwd-dev a CMake and a pkg-config consumer build against it;
+# pwd-werkzeuge's programs run from PATH with the bytes of the reference
+# model, man finds the pages, and bash, zsh and fish find the completion
+# where they look. The .zip unpacks and its pwdtest.exe runs under Wine with
+# the same bytes. Needs root, and changes /usr while it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quelle=$PWD
 
+pakete=(libpwd1 libpwd-dev pwd-werkzeuge)
 arbeit=$(mktemp -d)
-installiert=false
 aufraeumen() {
-  if $installiert; then
-    dpkg -r pwd > /dev/null || true
-  fi
+  local paket
+  for paket in "${pakete[@]}"; do
+    if dpkg-query -W "$paket" > /dev/null 2>&1; then
+      dpkg -P "$paket" > /dev/null || true
+    fi
+  done
   rm -rf "$arbeit"
 }
 trap aufraeumen EXIT
 
 fehler() { echo "pakete: $*" >&2; exit 1; }
-[[ $(id -u) -eq 0 ]] || fehler "braucht root, um das Paket zu installieren"
+[[ $(id -u) -eq 0 ]] || fehler "braucht root, um die Pakete zu installieren"
 
 # The bytes the reference model gives for a Python expression over it.
 modell() {
@@ -42,63 +53,152 @@ pwdtest_pruefen() {
   cmp "$ordner/pwdtest.txt" "$arbeit/pwdtest.txt" || fehler "$*: pwdtest.txt falsch"
 }
 
-echo "== Debian-Paket"
+echo "== Debian-Pakete"
 cmake --preset programm > /dev/null
 cmake --build --preset programm
 (cd build/programm && rm -f ./*.deb && cpack -G DEB)
-paket=$(echo build/programm/pwd_*.deb)
-[[ -f $paket ]] || fehler "kein .deb in build/programm"
-dpkg-deb --info "$paket"
-dpkg-deb --contents "$paket"
+version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+declare -A deb
+for paket in "${pakete[@]}"; do
+  deb[$paket]=$(echo "build/programm/${paket}_${version}_"*.deb)
+  [[ -f ${deb[$paket]} ]] || fehler "kein ${paket}_${version}_*.deb in build/programm"
+  dpkg-deb --info "${deb[$paket]}"
+  dpkg-deb --contents "${deb[$paket]}"
+done
 
 echo "== lintian"
-lintian --fail-on error --info "$paket" || fehler "lintian meldet Fehler"
+# One run for all three (each tag names its package); lintian's start is
+# the slow part.
+lintian --fail-on error --info "${deb[@]}" || fehler "lintian meldet Fehler"
 
-# Every file of the package, as an absolute path.
-dpkg-deb --fsys-tarfile "$paket" | tar -t | sed -n 's|^\./|/|; /[^/]$/p' | sort \
-  > "$arbeit/dateien"
-erwartet=(/usr/bin/pwdtest /usr/bin/pwdkrypt
-          /usr/include/pwd.hpp /usr/include/pwd_c.h /usr/include/pwd_export.h
-          /usr/lib/libpwd.a /usr/lib/libpwd.so.1 /usr/lib/pkgconfig/pwd.pc
-          /usr/lib/cmake/pwd/pwdConfig.cmake
-          /usr/share/man/man1/pwdtest.1.gz /usr/share/man/man1/pwdkrypt.1.gz
-          /usr/share/doc/pwd/copyright /usr/share/doc/pwd/changelog.gz)
-for datei in "${erwartet[@]}"; do
-  grep -qx "$datei" "$arbeit/dateien" || fehler "nicht im Paket: $datei"
+# Each package holds exactly its files (as absolute paths; links too) and
+# no other: nothing strays into the wrong one.
+inhalt() {
+  dpkg-deb --fsys-tarfile "${deb[$1]}" | tar -t | sed -n 's|^\./|/|; /[^/]$/p' | sort
+}
+ordner_von() {
+  dpkg-deb --fsys-tarfile "${deb[$1]}" | tar -t | sed -n 's|^\./|/|; /\/$/{s|/$||; /^\/usr\/./p}' | sort
+}
+dokumente() { echo "/usr/share/doc/$1/changelog.gz /usr/share/doc/$1/copyright"; }
+declare -A soll
+soll[libpwd1]="/usr/lib/libpwd.so.1 /usr/lib/libpwd.so.1.0.0 $(dokumente libpwd1)"
+soll[libpwd-dev]="/usr/include/pwd.hpp /usr/include/pwd_c.h /usr/include/pwd_export.h
+  /usr/lib/libpwd.a /usr/lib/libpwd.so /usr/lib/pkgconfig/pwd.pc
+  /usr/lib/cmake/pwd/pwdConfig.cmake /usr/lib/cmake/pwd/pwdConfigVersion.cmake
+  /usr/lib/cmake/pwd/pwdTargets.cmake /usr/lib/cmake/pwd/pwdTargets-release.cmake
+  $(dokumente libpwd-dev)"
+soll[pwd-werkzeuge]="/usr/bin/pwdtest /usr/bin/pwdkrypt
+  /usr/share/man/man1/pwdtest.1.gz /usr/share/man/man1/pwdkrypt.1.gz
+  /usr/share/bash-completion/completions/pwdkrypt /usr/share/bash-completion/completions/pwdtest
+  /usr/share/zsh/site-functions/_pwdkrypt /usr/share/zsh/site-functions/_pwdtest
+  /usr/share/zsh/vendor-completions/_pwdkrypt /usr/share/zsh/vendor-completions/_pwdtest
+  /usr/share/fish/vendor_completions.d/pwdkrypt.fish /usr/share/fish/vendor_completions.d/pwdtest.fish
+  $(dokumente pwd-werkzeuge)"
+for paket in "${pakete[@]}"; do
+  inhalt "$paket" > "$arbeit/$paket.dateien"
+  # shellcheck disable=SC2086  # the list is words
+  printf '%s\n' ${soll[$paket]} | sort > "$arbeit/$paket.erwartet"
+  diff -u "$arbeit/$paket.erwartet" "$arbeit/$paket.dateien" \
+    || fehler "$paket haelt nicht genau seine Dateien (- erwartet, + im Paket)"
 done
+echo "jedes Paket haelt genau seine Dateien"
 
-echo "== dpkg -i"
-if dpkg-query -W pwd > /dev/null 2>&1; then
-  dpkg -r pwd
-fi
-while read -r datei; do
-  [[ ! -e $datei && ! -L $datei ]] || fehler "liegt schon vor der Installation da: $datei"
-done < "$arbeit/dateien"
-# Slim images keep manual pages and documents out with path-exclude
-# (/etc/dpkg/dpkg.cfg.d/); the package's own are let in again.
-installiert=true
-dpkg --path-include='/usr/share/man/man1/pwd*' --path-include='/usr/share/doc/pwd/*' \
-  -i "$paket"
-while read -r datei; do
-  [[ -e $datei ]] || fehler "nicht installiert: $datei"
-done < "$arbeit/dateien"
-
-[[ $(command -v pwdtest) == /usr/bin/pwdtest ]] || fehler "pwdtest nicht im PATH"
-pwdtest_pruefen pwdtest
-echo "pwdtest aus dem PATH: Bytes wie im Modell"
-[[ $(command -v pwdkrypt) == /usr/bin/pwdkrypt ]] || fehler "pwdkrypt nicht im PATH"
-PWDKRYPT_PASSWORT=tulpen pwdkrypt < "$arbeit/klar" > "$arbeit/krypt" \
-  || fehler "pwdkrypt scheitert"
-cmp "$arbeit/krypt" "$arbeit/chiffrat" || fehler "pwdkrypt: Chiffrat falsch"
-echo "pwdkrypt aus dem PATH: Bytes wie im Modell"
-
+# Debian's rules for a shared library (policy, chapter 8).
+feld() { dpkg-deb --field "${deb[$1]}" "$2"; }
+steuerdatei() { dpkg-deb --ctrl-tarfile "${deb[$1]}" | tar -xO "./$2"; }
+mkdir "$arbeit/bibliothek"
+dpkg-deb --extract "${deb[libpwd1]}" "$arbeit/bibliothek"
+so=$arbeit/bibliothek/usr/lib/libpwd.so.1.0.0
+soname=$(readelf -d "$so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[[ $soname == libpwd.so.1 ]] || fehler "SONAME von libpwd.so.1.0.0: '$soname'"
+[[ $(steuerdatei libpwd1 shlibs) == "libpwd 1 libpwd1 (>= $version)" ]] \
+  || fehler "shlibs von libpwd1: $(steuerdatei libpwd1 shlibs)"
+steuerdatei libpwd1 symbols > "$arbeit/symbols"
+[[ $(head -n 1 "$arbeit/symbols") == "libpwd.so.1 libpwd1 #MINVER#" ]] \
+  || fehler "symbols von libpwd1 beginnt mit: $(head -n 1 "$arbeit/symbols")"
+# dpkg-gensymbols compares the file with what the library exports: any
+# symbol added or lost is an error (-c4).
+(cd "$arbeit" && dpkg-gensymbols -plibpwd1 -v"$version" -e"$so" -I"$arbeit/symbols" \
+  -O"$arbeit/symbols.neu" -c4) || fehler "symbols von libpwd1 passt nicht zur Bibliothek"
+echo "libpwd1: SONAME $soname, shlibs, symbols passend zur Bibliothek"
+[[ $(feld libpwd-dev Depends) == "libpwd1 (= $version)" ]] \
+  || fehler "libpwd-dev haengt ab von: $(feld libpwd-dev Depends)"
+mkdir "$arbeit/werkzeuge"
+dpkg-deb --extract "${deb[pwd-werkzeuge]}" "$arbeit/werkzeuge"
 for programm in pwdtest pwdkrypt; do
-  seite=$(man -w "$programm") || fehler "man findet $programm nicht"
-  [[ $seite == /usr/share/man/man1/$programm.1.gz ]] || fehler "man -w $programm: $seite"
-  echo "man -w $programm: $seite"
+  gebunden=false
+  if readelf -d "$arbeit/werkzeuge/usr/bin/$programm" | grep -q 'NEEDED.*\[libpwd\.so\.1\]'; then
+    gebunden=true
+  fi
+  abhaengig=false
+  if feld pwd-werkzeuge Depends | grep -Eq '(^|, )libpwd1( |,|$)'; then
+    abhaengig=true
+  fi
+  [[ $gebunden == "$abhaengig" ]] \
+    || fehler "$programm gegen libpwd.so.1 gebunden: $gebunden, pwd-werkzeuge haengt von libpwd1 ab: $abhaengig"
+done
+echo "libpwd-dev haengt von libpwd1 (= $version) ab; pwd-werkzeuge gegen libpwd.so.1 gebunden und von libpwd1 abhaengig: $gebunden"
+
+# Installs the given packages in one dpkg run: none of their files may be
+# there before, all must be there after. Slim images keep manual pages and
+# documents out with path-exclude (/etc/dpkg/dpkg.cfg.d/); the packages' own
+# are let in again.
+installieren() {
+  local paket datei
+  for paket in "$@"; do
+    while read -r datei; do
+      [[ ! -e $datei && ! -L $datei ]] || fehler "liegt schon vor der Installation da: $datei"
+    done < "$arbeit/$paket.dateien"
+    # The folders that the package brings, and that its removal must take.
+    ordner_von "$paket" | while read -r datei; do
+      [[ -e $datei ]] || echo "$datei"
+    done > "$arbeit/$paket.neue-ordner"
+  done
+  local debs=()
+  for paket in "$@"; do debs+=("${deb[$paket]}"); done
+  dpkg --path-include='/usr/share/man/man1/pwd*' --path-include='/usr/share/doc/libpwd*' \
+    --path-include='/usr/share/doc/pwd-werkzeuge/*' -i "${debs[@]}"
+  for paket in "$@"; do
+    while read -r datei; do
+      [[ -e $datei ]] || fehler "nicht installiert: $datei ($paket)"
+    done < "$arbeit/$paket.dateien"
+  done
+}
+
+# Removes one package: none of its files, and none of the folders it
+# brought, are left; the database forgets it too.
+entfernen() {
+  local datei
+  dpkg -r "$1"
+  while read -r datei; do
+    [[ ! -e $datei && ! -L $datei ]] || fehler "nach dpkg -r $1 noch da: $datei"
+  done < "$arbeit/$1.dateien"
+  while read -r datei; do
+    [[ ! -e $datei ]] || fehler "nach dpkg -r $1 noch da: $datei"
+  done < "$arbeit/$1.neue-ordner"
+  dpkg -P "$1" > /dev/null
+  echo "dpkg -r $1: alle $(wc -l < "$arbeit/$1.dateien") Dateien und $(wc -l < "$arbeit/$1.neue-ordner") neuen Ordner entfernt"
+}
+
+for paket in "${pakete[@]}"; do
+  if dpkg-query -W "$paket" > /dev/null 2>&1; then
+    dpkg -P "$paket"
+  fi
 done
 
-echo "== Verbraucher"
+echo "== libpwd1 allein"
+installieren libpwd1
+# The ldconfig trigger has run: the loader finds the library by its SONAME.
+python3 -c "import ctypes
+lib = ctypes.CDLL('libpwd.so.1')
+aus = ctypes.create_string_buffer(12)
+assert lib.pwd(b'tulpen', b'Hallo Welt!', aus) == 11 and aus.value == b'Fdibj3Y\x60iz\x24'" \
+  || fehler "libpwd.so.1 nicht ueber den Lader zu finden oder falsch"
+echo "libpwd.so.1 vom Lader gefunden, Bytes wie im Modell"
+python3 tests/symbole.py /usr/lib/libpwd.so.1
+
+echo "== libpwd-dev (zu libpwd1, ohne pwd-werkzeuge)"
+installieren libpwd-dev
 # CMake finds the static library as pwd::pwd; the C program through
 # pkg-config links the shared one.
 cmake -S tests/verbraucher -B "$arbeit/cmake" -G Ninja -DART=STATIC_LIBRARY > /dev/null
@@ -110,20 +210,37 @@ gcc -std=c99 -pedantic -Wall -Werror -o "$arbeit/c99" tests/verbraucher/c99.c \
 "$arbeit/c99"
 readelf -d "$arbeit/c99" | grep -q 'NEEDED.*\[libpwd\.so\.1\]' \
   || fehler "pkg-config-Verbraucher nicht gegen libpwd.so.1 gebunden"
-echo "pkg-config: C-Programm gegen libpwd.so.1 gebunden und gelaufen"
-python3 tests/symbole.py /usr/lib/libpwd.so.1
+echo "find_package und pkg-config: gebaut und gelaufen, das C-Programm gegen libpwd.so.1"
+entfernen libpwd-dev
+[[ -e /usr/lib/libpwd.so.1 ]] || fehler "dpkg -r libpwd-dev nahm libpwd.so.1 mit"
+entfernen libpwd1
+if ldconfig -p | grep -q 'libpwd\.so'; then
+  fehler "nach dpkg -r libpwd1 kennt ldconfig noch libpwd"
+fi
 
-echo "== dpkg -r"
-dpkg -r pwd
-installiert=false
-while read -r datei; do
-  [[ ! -e $datei && ! -L $datei ]] || fehler "nach dpkg -r noch da: $datei"
-done < "$arbeit/dateien"
-for ordner in /usr/lib/cmake/pwd /usr/share/doc/pwd; do
-  [[ ! -e $ordner ]] || fehler "nach dpkg -r noch da: $ordner"
+echo "== pwd-werkzeuge allein"
+installieren pwd-werkzeuge
+[[ $(command -v pwdtest) == /usr/bin/pwdtest ]] || fehler "pwdtest nicht im PATH"
+pwdtest_pruefen pwdtest
+echo "pwdtest aus dem PATH: Bytes wie im Modell"
+[[ $(command -v pwdkrypt) == /usr/bin/pwdkrypt ]] || fehler "pwdkrypt nicht im PATH"
+PWDKRYPT_PASSWORT=tulpen pwdkrypt < "$arbeit/klar" > "$arbeit/krypt" \
+  || fehler "pwdkrypt scheitert"
+cmp "$arbeit/krypt" "$arbeit/chiffrat" || fehler "pwdkrypt: Chiffrat falsch"
+echo "pwdkrypt aus dem PATH: Bytes wie im Modell"
+for programm in pwdtest pwdkrypt; do
+  seite=$(man -w "$programm") || fehler "man findet $programm nicht"
+  [[ $seite == /usr/share/man/man1/$programm.1.gz ]] || fehler "man -w $programm: $seite"
+  echo "man -w $programm: $seite"
 done
-echo "dpkg -r: alle $(wc -l < "$arbeit/dateien") Dateien entfernt"
-dpkg -P pwd > /dev/null  # the package database forgets it too
+# Each shell finds the completion where it looks for that of a package.
+for shell in bash zsh fish; do
+  status=0
+  python3 tests/vervollstaendigung.py --shell "$shell" --programm /usr/bin/pwdkrypt \
+    --programm /usr/bin/pwdtest || status=$?
+  [[ $status -eq 0 || $status -eq 77 ]] || fehler "Vervollstaendigung in $shell"
+done
+entfernen pwd-werkzeuge
 
 echo "== Windows-Archiv"
 cmake --preset windows-programm > /dev/null

@@ -15,7 +15,7 @@
 
 namespace {
 
-void weiter(std::uint64_t /*position*/) {}
+void nach_block(std::uint64_t /*position*/) {}
 
 // A file of n bytes of a fixed sequence.
 std::vector<char> anlegen(const std::string& name, std::size_t n) {
@@ -60,7 +60,7 @@ void durch_den_ring(bool nebenbei) {
   plattform::griff aus = plattform::zwischendatei_anlegen(aus_name.c_str());
   ASSERT_NE(aus, -1);
   const krypt::ausgang a =
-      krypt::bloecke_wandeln(k.s, ein, aus, nebenbei, weiter);
+      krypt::bloecke_wandeln(k.s, ein, aus, nebenbei, nach_block);
   EXPECT_EQ(a.wo, krypt::seite::keine);
   EXPECT_EQ(a.nr, 0);
   EXPECT_EQ(plattform::schliessen(ein), 0);
@@ -78,7 +78,8 @@ TEST(ring, mit_schreiber) { durch_den_ring(true); }
 // A read that fails names the input side and its reason.
 TEST(ring, lesefehler) {
   const schluessel k;
-  const krypt::ausgang a = krypt::bloecke_wandeln(k.s, -1, 1, false, weiter);
+  const krypt::ausgang a =
+      krypt::bloecke_wandeln(k.s, -1, 1, false, nach_block);
   EXPECT_EQ(a.wo, krypt::seite::lesen);
   EXPECT_EQ(a.nr, EBADF);
 }
@@ -92,7 +93,7 @@ TEST(ring, schreibfehler) {
     const plattform::griff ein = plattform::oeffnen_lesen(name.c_str());
     ASSERT_NE(ein, -1);
     const krypt::ausgang a =
-        krypt::bloecke_wandeln(k.s, ein, -1, nebenbei, weiter);
+        krypt::bloecke_wandeln(k.s, ein, -1, nebenbei, nach_block);
     EXPECT_EQ(a.wo, krypt::seite::schreiben) << nebenbei;
     EXPECT_EQ(a.nr, EBADF) << nebenbei;
     EXPECT_EQ(plattform::schliessen(ein), 0);

@@ -160,7 +160,13 @@
     ergebnisFreigeben();
     let key;
     try {
-      key = pwdModul.legen(passwortBytes());
+      const p = passwortBytes();
+      // The cipher under an empty password changes nothing: a file "done"
+      // with it would be the same bytes under a new name.
+      if (p.length === 0) {
+        throw new KodierFehler(`Ohne Passwort bliebe „${f.name}“, wie die Datei ist. Geben Sie oben ein Passwort ein.`);
+      }
+      key = pwdModul.legen(p);
     } catch (e) {
       if (!(e instanceof KodierFehler)) throw e;
       melden(dateimeldung, e.message, true);

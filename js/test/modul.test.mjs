@@ -181,7 +181,9 @@ test("every refusal is a RangeError with a German message", () => {
     [() => legen(lang), /Passwort ist 256 Bytes lang/],
     [() => pwdBytes("pw", "ab", ende - 1n), /2 Bytes ab Position 18446744073709551615 reichen über das Ende des Stroms/],
     [() => pwdBytes("pw", "", ende), /Position 18446744073709551616 liegt hinter dem Ende des Stroms/],
-    [() => pwdBytes("pw", "ab", 2 ** 64), /hinter dem Ende des Stroms/],
+    [() => pwdBytes("pw", "ab", 2 ** 64), /Position 18446744073709552000 liegt über 2\^53 - 1/],
+    [() => pwdBytes("pw", "ab", 2 ** 53), /liegt über 2\^53 - 1.*als BigInt angeben/],
+    [() => key.anwenden("ab", Number.MAX_SAFE_INTEGER + 2), /liegt über 2\^53 - 1/],
     [() => pwdBytes("pw", "ab", -1), /Position -1 ist negativ/],
     [() => pwdBytes("pw", "ab", -1n), /negativ/],
     [() => pwdBytes("pw", "ab", 1.5), /keine ganze Zahl/],
@@ -197,6 +199,13 @@ test("every refusal is a RangeError with a German message", () => {
   assert.equal(pwdBytes("p".repeat(255), "ab", ende - 2n).length, 2);
   assert.equal(key.anwenden("ab", ende - 2n).length, 2);
   assert.equal(pwdBytes("pw", "", ende - 1n).length, 0);
+  // The largest number that is every whole number below it still counts,
+  // and the same position as a bigint gives the same bytes.
+  assert.deepEqual(
+    pwdBytes("pw", "ab", Number.MAX_SAFE_INTEGER),
+    pwdBytes("pw", "ab", BigInt(Number.MAX_SAFE_INTEGER)),
+  );
+  assert.deepEqual(key.anwenden("ab", 2n ** 53n + 1n), pwdBytes("tulpen", "ab", 2n ** 53n + 1n));
   assert.equal(pwd("p".repeat(255), "ab").length, 2);
   // Wrong types are TypeErrors.
   for (const aufruf of [
@@ -210,10 +219,32 @@ test("every refusal is a RangeError with a German message", () => {
   }
 });
 
-test("no call before bereit()", async () => {
+test("no call before bereit() has resolved, as pwd.d.ts says", async () => {
   const frisch = await import(`${modulUrl}?frisch`);
-  assert.throws(() => frisch.pwd("a", "b"), /zuerst await bereit\(\)/);
-  assert.throws(() => frisch.legen("a"), /zuerst await bereit\(\)/);
-  await frisch.bereit();
+  const vorher = /^pwd: zuerst await bereit\(\) aufrufen$/;
+  const aufrufe = [() => frisch.pwd("a", "b"), () => frisch.pwdBytes("a", "b"), () => frisch.legen("a")];
+  const abgelehnt = (e) => e.constructor === Error && vorher.test(e.message);
+  for (const aufruf of aufrufe) {
+    assert.throws(aufruf, abgelehnt, String(aufruf));
+  }
+  // Nor while loading is under way: the calls do not wait.
+  const laden = frisch.bereit();
+  assert.equal(frisch.bereit(), laden);
+  for (const aufruf of aufrufe) {
+    assert.throws(aufruf, abgelehnt, String(aufruf));
+  }
+  await laden;
   assert.equal(hex(frisch.pwd("tulpen", "Hallo Welt!")), "466469626a335960697a24");
+  // The declarations say so, for bereit() and for each call.
+  const typen = readFileSync(new URL("pwd.d.ts", modulUrl), "utf8");
+  assert.doesNotMatch(typen, /waits for it/);
+  const bereitDoku = typen.slice(0, typen.indexOf("export function bereit"));
+  assert.match(bereitDoku.replace(/\s*\n\s*\*\s*/g, " "), /do not wait for it.*"pwd: zuerst await bereit\(\) aufrufen"/);
+  for (const name of ["pwd", "pwdBytes", "legen"]) {
+    const anfang = typen.lastIndexOf("/**", typen.indexOf(`export function ${name}(`));
+    const doku = typen.slice(anfang, typen.indexOf(`export function ${name}(`)).replace(/\s*\n\s*\*\s*/g, " ");
+    assert.match(doku, /Error before `bereit\(\)` has resolved/, name);
+  }
+  const stelleDoku = typen.slice(typen.lastIndexOf("/**", typen.indexOf("export function pwdBytes(")));
+  assert.match(stelleDoku.replace(/\s*\n\s*\*\s*/g, " "), /a `number` above 2\^53 - 1/);
 });

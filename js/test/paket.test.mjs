@@ -11,6 +11,8 @@ import { test } from "node:test";
 const npm = process.env.PWD_NPM ?? "npm";
 
 test("the tarball installs and works as a package", (t) => {
+  // The name of our own on npm, in the tarball's name as npm pack gives it.
+  assert.equal(path.basename(process.env.PWD_TARBALL), "pwdchiffre-1.0.0.tgz");
   const ordner = mkdtempSync(path.join(tmpdir(), "pwd-paket-"));
   t.after(() => rmSync(ordner, { recursive: true, force: true }));
   writeFileSync(
@@ -22,9 +24,9 @@ test("the tarball installs and works as a package", (t) => {
     ["install", "--offline", "--no-audit", "--no-fund", "--loglevel=error", process.env.PWD_TARBALL],
     { cwd: ordner, stdio: ["ignore", "inherit", "inherit"] },
   );
-  const paket = path.join(ordner, "node_modules", "pwd");
+  const paket = path.join(ordner, "node_modules", "pwdchiffre");
   const daten = JSON.parse(readFileSync(path.join(paket, "package.json"), "utf8"));
-  assert.equal(daten.name, "pwd");
+  assert.equal(daten.name, "pwdchiffre");
   assert.equal(daten.version, "1.0.0");
   assert.equal(daten.license, "MIT");
   assert.equal(daten.type, "module");
@@ -41,7 +43,7 @@ test("the tarball installs and works as a package", (t) => {
     "pwd_wasm.js",
   ]);
   // Nothing else came along with it.
-  assert.deepEqual(readdirSync(path.join(ordner, "node_modules")).filter((n) => !n.startsWith(".")), ["pwd"]);
+  assert.deepEqual(readdirSync(path.join(ordner, "node_modules")).filter((n) => !n.startsWith(".")), ["pwdchiffre"]);
   const typen = readFileSync(path.join(paket, "pwd.d.ts"), "utf8");
   for (const name of ["bereit", "pwd", "pwdBytes", "legen", "anwenden"]) {
     assert.match(typen, new RegExp(`\\b${name}\\(`), name);
@@ -50,7 +52,7 @@ test("the tarball installs and works as a package", (t) => {
   writeFileSync(
     path.join(ordner, "nutzer.mjs"),
     [
-      'import { bereit, pwd, pwdBytes, legen } from "pwd";',
+      'import { bereit, pwd, pwdBytes, legen } from "pwdchiffre";',
       "await bereit();",
       'const c = pwd("tulpen", "Hallo Welt!");',
       'const key = legen("tulpen");',

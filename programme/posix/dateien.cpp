@@ -35,24 +35,6 @@ void art_von(const struct stat& st, dateiinfo& info) {
   info.gruppe = static_cast<unsigned>(st.st_gid);
 }
 
-// The folder part of `pfad` into `ordner`: "." for a bare name, "/" for a
-// file in the root. 0 or ENAMETOOLONG.
-int ordner_von(const char* pfad, char (&ordner)[pfad_max]) {
-  const char* strich = std::strrchr(pfad, '/');
-  std::size_t n = 1;
-  if (strich == nullptr) {
-    ordner[0] = '.';
-  } else {
-    n = strich == pfad ? 1 : static_cast<std::size_t>(strich - pfad);
-    if (n >= sizeof ordner) {
-      return ENAMETOOLONG;
-    }
-    std::memcpy(ordner, pfad, n);
-  }
-  ordner[n] = '\0';
-  return 0;
-}
-
 }  // namespace
 
 std::FILE* datei_anlegen(const char* name) { return std::fopen(name, "w+b"); }
@@ -125,28 +107,13 @@ const char* ersetzbarer_pfad(const char* name, char (&platz)[pfad_max]) {
   return nullptr;
 }
 
-int schreibbar(const char* name) {
+fehlernr schreibbar(const char* name) {
   const int g = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (g == -1) {
     return errno;
   }
   (void)close(g);
   return 0;
-}
-
-int ordner_da(const char* pfad) {
-  if (std::strchr(pfad, '/') == nullptr) {
-    return 0;
-  }
-  char ordner[pfad_max];
-  if (const int nr = ordner_von(pfad, ordner)) {
-    return nr;
-  }
-  const dateiinfo info = info_pfad(ordner);
-  if (!info.da) {
-    return errno;
-  }
-  return info.verzeichnis ? 0 : ENOTDIR;
 }
 
 griff oeffnen_lesen(const char* name) {
@@ -163,35 +130,19 @@ griff oeffnen_schreiben(const char* name) {
   return open(name, O_WRONLY | O_CLOEXEC);
 }
 
-long long lesen(griff g, void* puffer, std::size_t n) {
-  for (;;) {
-    const ssize_t r = read(g, puffer, n);
-    if (r >= 0 || errno != EINTR) {
-      return r;
-    }
-  }
+long long einmal_lesen(griff g, void* puffer, std::size_t n) {
+  return read(g, puffer, n);
 }
 
-int schreiben(griff g, const void* daten, std::size_t n) {
-  const char* p = static_cast<const char*>(daten);
-  while (n > 0) {
-    errno = 0;
-    const ssize_t r = write(g, p, n);
-    if (r < 0 && errno == EINTR) {
-      continue;
-    }
-    if (r <= 0) {
-      return errno != 0 ? errno : EIO;
-    }
-    p += r;
-    n -= static_cast<std::size_t>(r);
-  }
-  return 0;
+long long einmal_schreiben(griff g, const void* daten, std::size_t n) {
+  return write(g, daten, n);
 }
 
-int sichern(griff g) { return fsync(g) == 0 ? 0 : errno; }
+fehlernr sichern(griff g) { return fsync(g) == 0 ? 0 : errno; }
 
-int schliessen(griff g) { return close(g) == 0 || errno == EINTR ? 0 : errno; }
+fehlernr schliessen(griff g) {
+  return close(g) == 0 || errno == EINTR ? 0 : errno;
+}
 
 unsigned neue_rechte(unsigned gewollt) {
   const unsigned maske = umask(0);
@@ -199,7 +150,7 @@ unsigned neue_rechte(unsigned gewollt) {
   return gewollt & ~maske;
 }
 
-int besitzer_setzen(griff g, const dateiinfo& info) {
+fehlernr besitzer_setzen(griff g, const dateiinfo& info) {
   if (fchown(g, info.besitzer, info.gruppe) == 0) {
     return 0;
   }
@@ -213,12 +164,12 @@ int besitzer_setzen(griff g, const dateiinfo& info) {
   return nr;
 }
 
-int rechte_setzen(griff g, unsigned rechte) {
+fehlernr rechte_setzen(griff g, unsigned rechte) {
   const mode_t modus = rechte;
   return fchmod(g, modus) == 0 ? 0 : errno;
 }
 
-int eintrag_sichern(const char* pfad) {
+fehlernr eintrag_sichern(const char* pfad) {
   char ordner[pfad_max];
   if (const int nr = ordner_von(pfad, ordner)) {
     return nr;
@@ -281,10 +232,8 @@ void attribute_kopieren(const char* von, griff nach, verlust melden,
     const char* name = liste + i;
     i += static_cast<ssize_t>(std::strlen(name)) + 1;
     const ssize_t w = getxattr(von, name, wert, sizeof wert);
-    if (w < 0) {
-      melden(ziel, name, errno);
-    } else if (fsetxattr(nach, name, wert, static_cast<std::size_t>(w), 0) !=
-               0) {
+    if (w < 0 ||
+        fsetxattr(nach, name, wert, static_cast<std::size_t>(w), 0) != 0) {
       melden(ziel, name, errno);
     }
   }

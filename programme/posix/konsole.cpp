@@ -63,6 +63,23 @@ griff nummer(const char* teil) {
   return static_cast<griff>(n);
 }
 
+// The descriptor that `pfad` names as an entry of that folder, or -1.
+griff eintrag(const char* pfad) {
+  const char* strich = std::strrchr(pfad, '/');
+  const griff n = nummer(strich == nullptr ? pfad : strich + 1);
+  if (n == -1) {
+    return -1;
+  }
+  char ordner[pfad_max] = ".";
+  if (strich != nullptr) {
+    const std::size_t k =
+        strich == pfad ? 1 : static_cast<std::size_t>(strich - pfad);
+    std::memcpy(ordner, pfad, k);
+    ordner[k] = '\0';
+  }
+  return deskriptor_ordner(ordner) ? n : -1;
+}
+
 }  // namespace
 
 griff deskriptor_von(const char* name) {
@@ -74,19 +91,8 @@ griff deskriptor_von(const char* name) {
   std::memcpy(pfad, name, laenge + 1);
   // As many links as the kernel follows in one path.
   for (int tiefe = 0; tiefe < 40; ++tiefe) {
-    const char* strich = std::strrchr(pfad, '/');
-    const griff n = nummer(strich == nullptr ? pfad : strich + 1);
-    if (n != -1) {
-      char ordner[pfad_max] = ".";
-      if (strich != nullptr) {
-        const std::size_t k =
-            strich == pfad ? 1 : static_cast<std::size_t>(strich - pfad);
-        std::memcpy(ordner, pfad, k);
-        ordner[k] = '\0';
-      }
-      if (deskriptor_ordner(ordner)) {
-        return n;
-      }
+    if (const griff n = eintrag(pfad); n != -1) {
+      return n;
     }
     struct stat st {};
     if (lstat(pfad, &st) != 0 || !S_ISLNK(st.st_mode)) {
@@ -99,6 +105,7 @@ griff deskriptor_von(const char* name) {
     }
     ziel[z] = '\0';
     // A relative target counts from the folder of the link.
+    const char* strich = std::strrchr(pfad, '/');
     const std::size_t vorn = ziel[0] == '/' || strich == nullptr
                                  ? 0
                                  : static_cast<std::size_t>(strich - pfad) + 1;

@@ -78,6 +78,8 @@ sigset_t vor_dem_halten{};
 
 extern "C" void notfall_behandeln(int signal) {
   if (notfall.mit_terminal != 0) {
+    // First, so that a SIGCONT meanwhile turns the echo off no more.
+    notfall.mit_terminal = 0;
     (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_vorher);
     const ssize_t geschrieben = write(notfall.terminal, "\n", 1);
     (void)geschrieben;
@@ -110,6 +112,8 @@ extern "C" void halt_behandeln(int signal) {
   sigaddset(&menge, signal);
   (void)sigprocmask(SIG_UNBLOCK, &menge, nullptr);
   (void)std::raise(signal);
+  // Here once continued.
+  // cppcheck-suppress unreachableCode
   (void)sigaction(signal, &eigen, nullptr);
   if (notfall.mit_terminal != 0) {
     (void)tcsetattr(notfall.terminal, TCSAFLUSH, &notfall.terminal_still);
@@ -188,25 +192,11 @@ signale_halten::~signale_halten() {
 }
 
 griff zwischendatei_anlegen(const char* ziel) {
-  constexpr char anhang[] = ".pwdkrypt-XXXXXX";
-  // The last part of the name borrows at most as much of the target's as
-  // leaves room for the suffix in a name of 255 bytes, the longest that the
-  // file systems allow.
-  constexpr std::size_t name_max = 255;
-  const char* strich = std::strrchr(ziel, '/');
-  const std::size_t ordner =
-      strich == nullptr ? 0 : static_cast<std::size_t>(strich - ziel) + 1;
-  std::size_t n = std::strlen(ziel);
-  if (n - ordner > name_max - (sizeof anhang - 1)) {
-    n = ordner + name_max - (sizeof anhang - 1);
-  }
-  if (n + sizeof anhang > sizeof notfall.zwischen) {
-    errno = ENAMETOOLONG;
+  const signale_halten halten;
+  if (const int nr = zwischenname(ziel, notfall.zwischen)) {
+    errno = nr;
     return -1;
   }
-  const signale_halten halten;
-  std::memcpy(notfall.zwischen, ziel, n);
-  std::memcpy(notfall.zwischen + n, anhang, sizeof anhang);
   const griff g = mkostemp(notfall.zwischen, O_CLOEXEC);
   if (g != -1) {
     notfall.mit_zwischen = 1;
@@ -214,7 +204,8 @@ griff zwischendatei_anlegen(const char* ziel) {
   return g;
 }
 
-int zwischendatei_schliessen(griff& g) {
+// Twins of windows/notfall.cpp's three: the state they change is this file's.
+fehlernr zwischendatei_schliessen(griff& g) {
   const signale_halten halten;
   const int fehler = schliessen(g);
   g = -1;
@@ -230,7 +221,7 @@ void zwischendatei_entfernen(griff& g) {
   notfall.mit_zwischen = 0;
 }
 
-int zwischendatei_umbenennen(const char* ziel) {
+fehlernr zwischendatei_umbenennen(const char* ziel) {
   const signale_halten halten;
   const int fehler = std::rename(notfall.zwischen, ziel) == 0 ? 0 : errno;
   if (fehler == 0) {

@@ -49,7 +49,7 @@ constexpr unsigned crt_anzahl(T n) {
 
 }  // namespace
 
-int win_errno() {
+fehlernr win_errno() {
   switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -129,33 +129,19 @@ const char* ersetzbarer_pfad(const char* name, char (&/*platz*/)[pfad_max]) {
   return name;
 }
 
-int schreibbar(const char* name) {
+fehlernr schreibbar(const char* name) {
+  // A read-only file refuses a move over it, whoever opens it.
+  const DWORD merkmale = GetFileAttributesA(name);
+  if (merkmale != INVALID_FILE_ATTRIBUTES &&
+      (merkmale & FILE_ATTRIBUTE_READONLY) != 0) {
+    return EACCES;
+  }
   const int g = _open(name, _O_WRONLY | _O_BINARY);
   if (g == -1) {
     return errno;
   }
   (void)_close(g);
   return 0;
-}
-
-int ordner_da(const char* pfad) {
-  char ordner[pfad_max];
-  const char* strich = letzter_strich(pfad);
-  if (strich == nullptr) {
-    return 0;
-  }
-  const std::size_t n =
-      strich == pfad ? 1 : static_cast<std::size_t>(strich - pfad);
-  if (n >= sizeof ordner) {
-    return ENAMETOOLONG;
-  }
-  std::memcpy(ordner, pfad, n);
-  ordner[n] = '\0';
-  const dateiinfo info = info_pfad(ordner);
-  if (!info.da) {
-    return errno;
-  }
-  return info.verzeichnis ? 0 : ENOTDIR;
 }
 
 griff oeffnen_lesen(const char* name) {
@@ -172,52 +158,36 @@ griff oeffnen_schreiben(const char* name) {
   return _open(name, _O_WRONLY | _O_BINARY);
 }
 
-long long lesen(griff g, void* puffer, std::size_t n) {
-  for (;;) {
-    const int r = _read(g, puffer, crt_anzahl(n));
-    if (r >= 0 || errno != EINTR) {
-      return r;
-    }
-  }
+long long einmal_lesen(griff g, void* puffer, std::size_t n) {
+  return _read(g, puffer, crt_anzahl(n));
 }
 
-int schreiben(griff g, const void* daten, std::size_t n) {
-  const char* p = static_cast<const char*>(daten);
-  while (n > 0) {
-    errno = 0;
-    const int r = _write(g, p, crt_anzahl(n));
-    if (r < 0 && errno == EINTR) {
-      continue;
-    }
-    if (r <= 0) {
-      // A pipe without reader reports an invalid argument on Windows.
-      // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
-      if (errno == EINVAL && GetFileType(reinterpret_cast<HANDLE>(
-                                 _get_osfhandle(g))) == FILE_TYPE_PIPE) {
-        return EPIPE;
-      }
-      return errno != 0 ? errno : EIO;
-    }
-    p += r;
-    n -= static_cast<std::size_t>(r);
+long long einmal_schreiben(griff g, const void* daten, std::size_t n) {
+  const int r = _write(g, daten, crt_anzahl(n));
+  // A pipe without reader reports an invalid argument on Windows.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
+  if (r <= 0 && errno == EINVAL &&
+      GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(g))) ==
+          FILE_TYPE_PIPE) {
+    errno = EPIPE;
   }
-  return 0;
+  return r;
 }
 
-int sichern(griff g) { return _commit(g) == 0 ? 0 : errno; }
+fehlernr sichern(griff g) { return _commit(g) == 0 ? 0 : errno; }
 
-int schliessen(griff g) { return _close(g) == 0 ? 0 : errno; }
+fehlernr schliessen(griff g) { return _close(g) == 0 ? 0 : errno; }
 
 // Windows has no umask.
 unsigned neue_rechte(unsigned gewollt) { return gewollt; }
 
 // Windows keeps its own owner, group and attributes.
-int besitzer_setzen(griff /*g*/, const dateiinfo& /*info*/) { return 0; }
+fehlernr besitzer_setzen(griff /*g*/, const dateiinfo& /*info*/) { return 0; }
 
-int rechte_setzen(griff /*g*/, unsigned /*rechte*/) { return 0; }
+fehlernr rechte_setzen(griff /*g*/, unsigned /*rechte*/) { return 0; }
 
 // MoveFileEx writes the move through already.
-int eintrag_sichern(const char* /*pfad*/) { return 0; }
+fehlernr eintrag_sichern(const char* /*pfad*/) { return 0; }
 
 // Windows gives a file no owner here.
 bool eigene_datei(const dateiinfo& /*info*/) { return true; }

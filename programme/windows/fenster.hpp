@@ -9,22 +9,12 @@
 #endif
 #include <windows.h>
 
-#include <cstring>
+#include "plattform.hpp"
 
 namespace plattform {
 
 // errno for the last Win32 error of a file call.
-int win_errno();
-
-// The last separator of a path, '/' or '\\'; null when it has none.
-inline const char* letzter_strich(const char* pfad) {
-  const char* strich = std::strrchr(pfad, '/');
-  const char* rueck = std::strrchr(pfad, '\\');
-  if (rueck != nullptr && (strich == nullptr || rueck > strich)) {
-    strich = rueck;
-  }
-  return strich;
-}
+fehlernr win_errno();
 
 }  // namespace plattform
 

@@ -61,26 +61,13 @@ signale_halten::signale_halten() { ++notfall_gehalten; }
 signale_halten::~signale_halten() { --notfall_gehalten; }
 
 griff zwischendatei_anlegen(const char* ziel) {
-  constexpr char anhang[] = ".pwdkrypt-XXXXXX";
-  // The last part of the name borrows at most as much of the target's as
-  // leaves room for the suffix in a name of 255 bytes, the longest that the
-  // file systems allow.
-  constexpr std::size_t name_max = 255;
-  const char* strich = letzter_strich(ziel);
-  const std::size_t ordner =
-      strich == nullptr ? 0 : static_cast<std::size_t>(strich - ziel) + 1;
-  std::size_t n = std::strlen(ziel);
-  if (n - ordner > name_max - (sizeof anhang - 1)) {
-    n = ordner + name_max - (sizeof anhang - 1);
-  }
-  if (n + sizeof anhang > sizeof notfall.zwischen) {
-    errno = ENAMETOOLONG;
+  const signale_halten halten;
+  if (const int nr = zwischenname(ziel, notfall.zwischen)) {
+    errno = nr;
     return -1;
   }
-  const signale_halten halten;
-  std::memcpy(notfall.zwischen, ziel, n);
-  std::memcpy(notfall.zwischen + n, anhang, sizeof anhang);
-  char* frei = notfall.zwischen + n + sizeof anhang - 7;
+  // The six X at the end of the name.
+  char* frei = notfall.zwischen + std::strlen(notfall.zwischen) - 6;
   unsigned long long saat =
       (static_cast<unsigned long long>(GetCurrentProcessId()) << 32U) ^
       GetTickCount64();
@@ -105,7 +92,8 @@ griff zwischendatei_anlegen(const char* ziel) {
   return g;
 }
 
-int zwischendatei_schliessen(griff& g) {
+// Twins of posix/notfall.cpp's three: the state they change is this file's.
+fehlernr zwischendatei_schliessen(griff& g) {
   const signale_halten halten;
   const int fehler = schliessen(g);
   g = -1;
@@ -122,13 +110,27 @@ void zwischendatei_entfernen(griff& g) {
   notfall.mit_zwischen = 0;
 }
 
-int zwischendatei_umbenennen(const char* ziel) {
+fehlernr zwischendatei_umbenennen(const char* ziel) {
   const signale_halten halten;
+  // A read-only target (replaced with -f) takes no move over it: the mark
+  // is lifted for the move and set on the new file.
+  const DWORD merkmale = GetFileAttributesA(ziel);
+  const bool nur_lesbar = merkmale != INVALID_FILE_ATTRIBUTES &&
+                          (merkmale & FILE_ATTRIBUTE_READONLY) != 0;
+  if (nur_lesbar) {
+    SetFileAttributesA(ziel,
+                       merkmale & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  }
   const int fehler =
       MoveFileExA(notfall.zwischen, ziel,
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
           ? 0
           : win_errno();
+  if (nur_lesbar) {
+    SetFileAttributesA(
+        ziel, fehler == 0 ? GetFileAttributesA(ziel) | FILE_ATTRIBUTE_READONLY
+                          : merkmale);
+  }
   if (fehler == 0) {
     notfall.mit_zwischen = 0;
   }

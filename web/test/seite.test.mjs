@@ -242,6 +242,28 @@ test("a file chosen in the picker, and its name for the download", async () => {
   assert.equal(readFileSync(await laden("brief")).toString(), "Hallo Welt!\n");
 });
 
+test("a file under an empty password is refused, and nothing is offered", async () => {
+  const datei = path.join(arbeit, "notiz.txt");
+  writeFileSync(datei, "Hallo Welt!\n");
+  // A download from a run before is withdrawn as well.
+  await feld("Passwort").fill("tulpen");
+  await feld("Datei").setInputFiles(datei);
+  await laden("notiz.txt.pwd");
+  await feld("Passwort").fill("");
+  for (const nehmen of [() => feld("Datei").setInputFiles(datei), () => ablegen(datei)]) {
+    await page.evaluate(() => {
+      document.getElementById("dateimeldung").textContent = "";
+    });
+    await nehmen();
+    const meldung = page.locator("#dateimeldung");
+    await page.waitForFunction(() => document.getElementById("dateimeldung").textContent.startsWith("Ohne Passwort"));
+    assert.equal(await meldung.textContent(), "Ohne Passwort bliebe „notiz.txt“, wie die Datei ist. Geben Sie oben ein Passwort ein.");
+    assert.ok(await meldung.evaluate((m) => m.classList.contains("fehler")));
+    assert.ok(await page.locator("#herunterladen").isHidden());
+    assert.ok(await knopf("Abbrechen").isDisabled());
+  }
+});
+
 test("Abbrechen stops a run, and nothing is offered", async () => {
   await feld("Passwort").fill("tulpen");
   // Abbrechen pressed as soon as the first pieces are done, and once at

@@ -1,0 +1,90 @@
+# SPDX-License-Identifier: MIT
+"""Builds pwdchiffre: first the project's library, by the project's own
+CMake (its kernel files with their own compiler switches, the chooser at
+load time), static and position independent; then the extension module
+against CPython's stable ABI of 3.11, linked with that library.
+
+From a checkout the library's sources are the tree around this folder; an
+sdist carries them in bibliothek/, so it builds on its own."""
+
+import os
+import re
+import shutil
+import subprocess
+from pathlib import Path
+
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
+from setuptools.command.sdist import sdist
+
+HIER = Path(__file__).resolve().parent
+# What configuring the project and building its library needs.
+TEILE = ["CMakeLists.txt", "LICENSE", "cmake", "include", "src", "programme", "man"]
+
+
+def wurzel():
+    mitgebracht = HIER / "bibliothek"
+    if (mitgebracht / "CMakeLists.txt").is_file():
+        return mitgebracht
+    return HIER.parent
+
+
+def version():
+    text = (wurzel() / "CMakeLists.txt").read_text(encoding="utf-8")
+    return re.search(r"project\(\s*pwd\s+VERSION\s+([0-9.]+)", text).group(1)
+
+
+class mit_bibliothek(build_ext):
+    """Builds libpwd.a with CMake into the build folder, then the module."""
+
+    def run(self):
+        bau = Path(self.build_temp).resolve() / "pwd"
+        aufruf = ["cmake", "-S", str(wurzel()), "-B", str(bau),
+                  "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_SHARED_LIBS=OFF",
+                  "-DPWD_BEIDE=OFF", "-DCMAKE_POSITION_INDEPENDENT_CODE=ON"]
+        if shutil.which("ninja") and not (bau / "CMakeCache.txt").exists():
+            aufruf += ["-G", "Ninja"]
+        subprocess.run(aufruf, check=True)
+        subprocess.run(["cmake", "--build", str(bau), "--target", "pwd"], check=True)
+        for ext in self.extensions:
+            ext.include_dirs += [str(wurzel() / "include"), str(bau / "include")]
+            ext.extra_objects += [str(bau / "libpwd.a")]
+        super().run()
+
+
+class mit_quellen(sdist):
+    """Puts the library's sources into the sdist, under bibliothek/."""
+
+    def make_release_tree(self, base_dir, files):
+        super().make_release_tree(base_dir, files)
+        quelle = wurzel()
+        ziel = Path(base_dir) / "bibliothek"
+        for teil in TEILE:
+            if (quelle / teil).is_dir():
+                shutil.copytree(quelle / teil, ziel / teil,
+                                ignore=shutil.ignore_patterns("__pycache__", "*.pyc"))
+            else:
+                ziel.mkdir(parents=True, exist_ok=True)
+                shutil.copy2(quelle / teil, ziel / teil)
+
+
+# The project's warnings; as errors only in the project's own build, not
+# for whoever builds the sdist with another compiler.
+schalter = ["-std=c++20", "-fno-exceptions", "-fvisibility=hidden",
+            "-Wall", "-Wextra", "-Wpedantic", "-Wconversion", "-Wsign-conversion",
+            "-Wshadow", "-Wcast-qual", "-Wformat=2", "-Wundef"]
+if os.environ.get("PWD_WERROR") == "1":
+    schalter.append("-Werror")
+
+setup(
+    version=version(),
+    packages=["pwdchiffre"],
+    package_data={"pwdchiffre": ["py.typed", "*.pyi"]},
+    include_package_data=False,
+    ext_modules=[Extension(
+        "pwdchiffre._bindung", ["bindung.cpp"],
+        define_macros=[("Py_LIMITED_API", "0x030B0000")],
+        py_limited_api=True, language="c++", extra_compile_args=schalter)],
+    cmdclass={"build_ext": mit_bibliothek, "sdist": mit_quellen},
+    options={"bdist_wheel": {"py_limited_api": "cp311"}},
+)
