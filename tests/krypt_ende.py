@@ -79,6 +79,8 @@ QEMU_SIGNALE = {
 }
 NUR_POSIX_NAMEN = ("Wine gibt einem Programm die Argumente in seiner ANSI-Codepage, nicht "
                    "als die Bytes des Aufrufs")
+QEMU_LOCALE = ("qemu-s390x findet nur die Locale-Dateien dieses Rechners, und die sind "
+               "little-endian: glibc auf s390x laedt C.UTF-8 nicht und bleibt bei C")
 QEMU_TCSETATTR = ("qemu-x86_64 7.2 stuerzt ab, wenn ein Signal-Handler tcsetattr ruft, schon "
                   "in einem C-Programm von zehn Zeilen")
 
@@ -490,7 +492,7 @@ FAELLE = [
     # A name as it is where the locale's encoding holds it and it holds no
     # control character; any other byte as \xHH.
     *[Fall("name_" + name, args=[b"-o", b"aus.bin", datei], env={**pw(TULPE), "LC_ALL": lc},
-           nur_posix=NUR_POSIX_NAMEN,
+           nur_posix=NUR_POSIX_NAMEN, nicht_unter={"qemu-s390x": QEMU_LOCALE} if lc != b"C" else {},
            **gescheitert(b"'" + gezeigt + b"': Oeffnen gescheitert: " + grund))
       for name, lc, datei, gezeigt, grund in (
           ("utf8", b"C.UTF-8", "Müller.txt".encode(), "Müller.txt".encode(), FEHLT),
