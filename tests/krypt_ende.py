@@ -609,17 +609,21 @@ FAELLE = [
     Fall("sichern_platte_voll", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, strace="fsync:error=ENOSPC", nur_posix=NUR_POSIX_STRACE,
          **gescheitert(b"'aus.bin': Sichern gescheitert: kein Platz mehr auf dem Datentraeger")),
-    *[Fall("schreiben_nicht_erlaubt_" + name, args=args, env=pw(TULPE), dateien={"a.bin": ALLE},
-           strace="write:error=EPERM:when=1", nur_posix=NUR_POSIX_STRACE,
+    *[Fall("schreiben_nicht_erlaubt_" + name, args=args, env=pw(TULPE),
+           dateien={"a.bin": ALLE, "log": b"", "f": FIFO}, stdout_datei="log", rohr_leser=leser,
+           strace="write:error=EPERM:when=1", strace_datei=datei, nur_posix=NUR_POSIX_STRACE,
            **gescheitert(ziel + b": Schreiben gescheitert: Vorgang nicht erlaubt"))
-      for name, args, ziel in (("standardausgabe", [b"a.bin"], b"Standardausgabe"),
-                               ("ausgabe", [b"-o", b"aus.bin", b"a.bin"], b"'aus.bin'"))],
+      for name, args, datei, leser, ziel in (
+          ("standardausgabe", [b"a.bin"], "log", "", b"Standardausgabe"),
+          ("ausgabe", [b"-o", b"f", b"a.bin"], "f", "f", b"'f'"))],
     Fall("ersetzen_scheitert", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="rename,renameat,renameat2:error=EACCES",
          nur_posix=NUR_POSIX_STRACE,
          **gescheitert(b"'aus.bin': Ersetzen gescheitert: Zugriff verweigert")),
-    # A signal while the temporary file is made (its openat held open by
-    # strace) or while a failed rename is undone: nothing left behind.
+    # A signal while the temporary file is made (every openat held open by
+    # strace, the signal sent once the file is there) or while a failed
+    # rename is undone (strace delivers it as the rename returns): nothing
+    # is left behind.
     Fall("signal_beim_anlegen", args=[b"-o", b"aus.bin", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE, "aus.bin": KLEIN}, strace="openat:delay_exit=300000",
          unterbrechen=(signal.SIGINT, 0), status=-signal.SIGINT, nur_posix=NUR_POSIX_STRACE),

@@ -76,6 +76,17 @@ sigset_t abbruch_menge() {
 int gehalten = 0;
 sigset_t vor_dem_halten{};
 
+// A signal's default action, here and now, as if it had not been caught:
+// the disposition back to the default, the signal let through and raised.
+void wie_unbehandelt(int signal) {
+  (void)std::signal(signal, SIG_DFL);
+  sigset_t menge;
+  sigemptyset(&menge);
+  sigaddset(&menge, signal);
+  (void)sigprocmask(SIG_UNBLOCK, &menge, nullptr);
+  (void)std::raise(signal);
+}
+
 extern "C" void notfall_behandeln(int signal) {
   if (notfall.mit_terminal != 0) {
     // First, so that a SIGCONT meanwhile turns the echo off no more.
@@ -89,12 +100,7 @@ extern "C" void notfall_behandeln(int signal) {
   }
   // Ends the process by the same signal, as if it had not been caught,
   // here and now: the handler does not return.
-  (void)std::signal(signal, SIG_DFL);
-  sigset_t menge;
-  sigemptyset(&menge);
-  sigaddset(&menge, signal);
-  (void)sigprocmask(SIG_UNBLOCK, &menge, nullptr);
-  (void)std::raise(signal);
+  wie_unbehandelt(signal);
 }
 
 // A stop at the prompt (Ctrl+Z): the terminal as it was, for the shell,
@@ -106,12 +112,7 @@ extern "C" void halt_behandeln(int signal) {
   }
   struct sigaction eigen {};
   (void)sigaction(signal, nullptr, &eigen);
-  (void)std::signal(signal, SIG_DFL);
-  sigset_t menge;
-  sigemptyset(&menge);
-  sigaddset(&menge, signal);
-  (void)sigprocmask(SIG_UNBLOCK, &menge, nullptr);
-  (void)std::raise(signal);
+  wie_unbehandelt(signal);
   // Here once continued.
   // cppcheck-suppress unreachableCode
   (void)sigaction(signal, &eigen, nullptr);
