@@ -19,6 +19,7 @@ seconds that shows the figures; neither form checks them.
 import argparse
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -44,13 +45,20 @@ def zeilen_aendern(passwort, daten):
 
 def lauf(programm, args, ordner):
     """The program's exit status, its time in seconds and its peak memory in
-    KiB."""
+    KiB. The peak comes from GNU time, which starts the program from its own
+    small process: a process that Python starts would count the peak of this
+    Python process as well."""
+    zeit = shutil.which("time", path="/usr/bin")
+    befehl = [zeit, "-f", "%M", "-o", os.path.join(ordner, "spitze")] if zeit else []
     beginn = time.perf_counter()
-    p = subprocess.Popen([programm] + args, cwd=ordner, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
-    _, status, nutzung = os.wait4(p.pid, 0)
-    p.returncode = os.waitstatus_to_exitcode(status)
-    return p.returncode, time.perf_counter() - beginn, nutzung.ru_maxrss
+    p = subprocess.run(befehl + [programm] + args, cwd=ordner, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
+    dauer = time.perf_counter() - beginn
+    spitze = 0
+    if zeit:
+        with open(os.path.join(ordner, "spitze"), encoding="ascii") as f:
+            spitze = int(f.read().split()[-1])
+    return p.returncode, dauer, spitze
 
 
 class Pruefstand:
@@ -101,6 +109,7 @@ def genauigkeit(stand, zufall, laengen, stuecke):
     zeilen = []
     for faktor in (8, 4, 2):
         ganz = richtig = alle = 0
+        falsch = []
         for l in laengen:
             _, text = zufall.choice(stuecke)
             t = faktor * l
@@ -109,9 +118,14 @@ def genauigkeit(stand, zufall, laengen, stuecke):
             ganz += r == n
             richtig += r
             alle += n
+            if r != n:
+                falsch.append(l)
         zeilen.append(("T = %d L" % faktor, "%d von %d Versuchen ganz richtig (%.1f %%), "
-                       "%.2f %% der Bytes" % (ganz, len(laengen), prozent(ganz, len(laengen)),
-                                              prozent(richtig, alle))))
+                       "%.2f %% der Bytes%s" % (
+                           ganz, len(laengen), prozent(ganz, len(laengen)),
+                           prozent(richtig, alle),
+                           "; nicht ganz bei L = " + " ".join(map(str, falsch[:8])) +
+                           (" ..." if len(falsch) > 8 else "") if falsch else "")))
     for art in ("Prosa", "Zufallsbytes"):
         ganz = 0
         for l in laengen:
@@ -150,7 +164,8 @@ def zeilenweise(stand, zufall, anzahl_zeilen, stuecke):
 
 
 def zeit_gegen_gzip(stand, runden):
-    """The search on 1 MiB of prose and gzip -6 on the same file, in turn."""
+    """The search on 1 MiB of prose and gzip -6 on the same file, in turn,
+    both started alike."""
     text = "".join(t for _, _, t in sprachmodell.eintraege("de")).encode()[:MIB]
     pfad = os.path.join(stand.ordner, "mib.pwd")
     with open(pfad, "wb") as f:
@@ -158,9 +173,7 @@ def zeit_gegen_gzip(stand, runden):
     suche, gzip = [], []
     for _ in range(runden):
         suche.append(lauf(stand.programm, ["--passwort-finden", "mib.pwd"], stand.ordner)[1])
-        beginn = time.perf_counter()
-        subprocess.run(["gzip", "-6", "-c", pfad], stdout=subprocess.DEVNULL, check=True)
-        gzip.append(time.perf_counter() - beginn)
+        gzip.append(lauf(shutil.which("gzip"), ["-6", "-c", "mib.pwd"], stand.ordner)[1])
     s, g = statistics.median(suche), statistics.median(gzip)
     return ("1 MiB: Suche gegen gzip -6",
             "%.1f ms gegen %.1f ms, Verhaeltnis %.2f (Median aus %d)" % (
@@ -201,7 +214,7 @@ def main():
         zeilen = [
             *genauigkeit(stand, zufall, laengen, stuecke),
             zufallsdaten(stand, zufall, 20),
-            zeilenweise(stand, zufall, 200, stuecke[:1]),
+            zeilenweise(stand, zufall, 2000, stuecke[:1]),
             zeit_gegen_gzip(stand, 3),
             groessen(stand, [1, 4]),
         ]
