@@ -912,6 +912,9 @@ FAELLE = [
                           b"gesperrt; sie bleibt unveraendert\n"),
                          ("anhaengen", "gross.bin", b"NEU")),
          danach={"gross.bin": Gross(512 * MIB, anhang=b"NEU")},
+         nicht_unter={"wine": "unter Wine endet der zweite Lauf neben dem ersten nicht verlaesslich "
+                              "gleich: mal ist er abgewiesen, mal laeuft er durch, mal haengt der "
+                              "erste Lauf"},
          **gescheitert(b"'gross.bin': die Datei hat sich waehrend des Laufs geaendert (Groesse); "
                        b"sie bleibt, wie sie jetzt ist")),
     # A second run on the same file meanwhile is refused at once.
