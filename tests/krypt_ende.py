@@ -453,8 +453,8 @@ FAELLE = [
          terminal="frage", antwort=SIEBEN + b"\n", anhalten=True,
          danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FRAGE,
          nicht_unter={"qemu-x86_64": QEMU_TCSETATTR,
-                      "qemu-s390x": "unter qemu-s390x kommt der Lauf nach Strg+Z waehrend der "
-                                    "Frage nicht zu Ende",
+                      "qemu-": "unter qemu-user kommt der Lauf nach Strg+Z waehrend der Frage "
+                               "nicht verlaesslich zu Ende",
                       "tsan": "unter ThreadSanitizer kommt der Lauf nach Strg+Z waehrend der "
                               "Frage nicht zu Ende"}),
 
