@@ -1796,6 +1796,11 @@ def speicher_pruefen(fall, spitze, programm, vor):
     if not fall.speicher or fall.speicher[1] is None:
         return []
     k, je_datei = fall.speicher
+    if WINDOWS:
+        # Wine keeps each argument again, in UTF-16 and in structures of its
+        # own: 600 to 730 bytes a file there, still far below a file's
+        # buffers held open (12 KiB and more).
+        je_datei *= 4
     klein = dataclasses.replace(
         fall, args=fall.args[:len(fall.args) - len(fall.dateien) + k],
         dateien=dict(list(fall.dateien.items())[:k]), speicher=(k, None))
