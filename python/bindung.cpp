@@ -474,6 +474,39 @@ PyType_Spec schluessel_bauplan = {
     "pwdchiffre.Schluessel", static_cast<int>(sizeof(schluessel_obj)), 0,
     Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, schluessel_teile};
 
+// `daten` changed from position 0 under `schluessel` (a prepared key or a
+// password) into new bytes; as a C string (`zeichenkette`) both ends at
+// their first zero byte, the text before and the result after.
+template <typename schluessel_art>
+PyObject* neu_gewandelt(const schluessel_art& schluessel, const puffer& daten,
+                        bool zeichenkette) {
+  Py_ssize_t t = daten.laenge;
+  if (zeichenkette) {
+    const void* null = std::memchr(daten.daten, 0, static_cast<size_t>(t));
+    if (null != nullptr) {
+      t = static_cast<const char*>(null) - daten.daten;
+    }
+  }
+  char* ziel = nullptr;
+  PyObject* ergebnis = neue_bytes(t, ziel);
+  if (ergebnis == nullptr) {
+    return nullptr;
+  }
+  if (!wandeln(schluessel, 0, daten.daten, t, ziel)) {
+    Py_DECREF(ergebnis);
+    return nullptr;
+  }
+  const void* ende =
+      zeichenkette ? std::memchr(ziel, 0, static_cast<size_t>(t)) : nullptr;
+  if (ende == nullptr) {
+    return ergebnis;
+  }
+  PyObject* kurz =
+      PyBytes_FromStringAndSize(ziel, static_cast<const char*>(ende) - ziel);
+  Py_DECREF(ergebnis);
+  return kurz;
+}
+
 // ---- the module's functions ----
 
 PyObject* modul_pwd(PyObject* /*modul*/, PyObject* const* args,
@@ -489,29 +522,7 @@ PyObject* modul_pwd(PyObject* /*modul*/, PyObject* const* args,
       !holen(werte[1], {"text"}, text, false)) {
     return nullptr;
   }
-  const void* null =
-      std::memchr(text.daten, 0, static_cast<size_t>(text.laenge));
-  const Py_ssize_t t = null == nullptr
-                           ? text.laenge
-                           : static_cast<const char*>(null) - text.daten;
-  char* ziel = nullptr;
-  PyObject* ergebnis = neue_bytes(t, ziel);
-  if (ergebnis == nullptr) {
-    return nullptr;
-  }
-  if (!wandeln(passwort, 0, text.daten, t, ziel)) {
-    Py_DECREF(ergebnis);
-    return nullptr;
-  }
-  // The string ends at its first zero byte, as the C routine reports it.
-  const void* ende = std::memchr(ziel, 0, static_cast<size_t>(t));
-  if (ende == nullptr) {
-    return ergebnis;
-  }
-  PyObject* kurz =
-      PyBytes_FromStringAndSize(ziel, static_cast<const char*>(ende) - ziel);
-  Py_DECREF(ergebnis);
-  return kurz;
+  return neu_gewandelt(passwort, text, true);
 }
 
 PyObject* modul_pwd_bytes(PyObject* /*modul*/, PyObject* const* args,
@@ -536,32 +547,7 @@ PyObject* ein_wert(const pwd_schluessel& key, PyObject* wert, Py_ssize_t i,
   if (!holen(wert, {"werte", i}, p, false)) {
     return nullptr;
   }
-  Py_ssize_t t = p.laenge;
-  if (zeichenkette) {
-    const void* null = std::memchr(p.daten, 0, static_cast<size_t>(t));
-    if (null != nullptr) {
-      t = static_cast<const char*>(null) - p.daten;
-    }
-  }
-  char* ziel = nullptr;
-  PyObject* ergebnis = neue_bytes(t, ziel);
-  if (ergebnis == nullptr) {
-    return nullptr;
-  }
-  if (!wandeln(key, 0, p.daten, t, ziel)) {
-    Py_DECREF(ergebnis);
-    return nullptr;
-  }
-  if (zeichenkette) {
-    const void* ende = std::memchr(ziel, 0, static_cast<size_t>(t));
-    if (ende != nullptr) {
-      PyObject* kurz = PyBytes_FromStringAndSize(
-          ziel, static_cast<const char*>(ende) - ziel);
-      Py_DECREF(ergebnis);
-      return kurz;
-    }
-  }
-  return ergebnis;
+  return neu_gewandelt(key, p, zeichenkette);
 }
 
 // The values of viele one by one: a list or a tuple by index (a list's
