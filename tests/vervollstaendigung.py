@@ -151,16 +151,37 @@ class Zsh:
             time.sleep(0.02)
 
     def fragen(self, worte, ort):
-        # cd with the line clear, then the words typed and Tab.
-        os.write(self.fd, b"\x15cd " + str(ort).encode() + b"\n")
-        self.treffer.write_text("")
+        # cd with the line clear, done before anything else is typed: zsh
+        # completes less while more input is waiting.
         marke = self.treffer.with_suffix(".fertig")
         marke.unlink(missing_ok=True)
+        os.write(self.fd, b"\x15cd " + str(ort).encode() + b" && : > " + str(marke).encode()
+                 + b"\n")
+        self.warten(marke.exists, f"zsh, cd {ort}: keine Antwort")
+        marke.unlink()
+        self.treffer.write_text("")
+        # The words typed and Tab; the line is cleared only once the matches
+        # have stopped coming.
         os.write(self.fd, " ".join(worte).encode() + b"\t")
+        self.ruhig_abwarten()
         # Ctrl-U clears the line; the command after it says the Tab is done.
         os.write(self.fd, b"\x15: > " + str(marke).encode() + b"\n")
         self.warten(marke.exists, f"zsh, {worte}: keine Antwort")
         return [z for z in self.treffer.read_text().splitlines() if z]
+
+    def ruhig_abwarten(self, ruhe=0.3, leer=2, frist=10):
+        """Until the file of matches has not changed for `ruhe` seconds, or
+        for `leer` seconds while it is still empty."""
+        ende = time.monotonic() + frist
+        groesse, seit = -1, time.monotonic()
+        while time.monotonic() < ende:
+            self.lesen()
+            jetzt = self.treffer.stat().st_size
+            if jetzt != groesse:
+                groesse, seit = jetzt, time.monotonic()
+            elif time.monotonic() - seit >= (ruhe if jetzt else leer):
+                return
+            time.sleep(0.02)
 
     def schliessen(self):
         os.kill(self.pid, signal.SIGKILL)
