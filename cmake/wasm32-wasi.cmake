@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # WebAssembly with Debian's clang and its WASI sysroot (wasi-libc,
 # libc++-14-dev-wasm32, libclang-rt-14-dev-wasm32, lld): the cipher's
-# sources for the browser and for Node (cmake/kern.cmake adds the SIMD128
+# sources for the browser and for Node (cmake/quellen.cmake adds the SIMD128
 # transform).
 set(CMAKE_SYSTEM_NAME WASI)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})

@@ -23,7 +23,7 @@ else()
   set(PWD_SIMD128 OFF)
 endif()
 
-function(pwd_kern ziel)
+function(pwd_quellen ziel)
   set(quelle ${PROJECT_SOURCE_DIR}/src)
   target_sources(${ziel} PRIVATE ${quelle}/pwd.cpp ${quelle}/wahl.cpp
                                  ${quelle}/umsetzen_schlicht.cpp
