@@ -40,9 +40,13 @@ function(pwd_kern ziel)
   # optimised in every build, so that its tests take seconds in a Debug
   # build, under the sanitizers and under an emulator as well.
   if(NOT MSVC)
+    set(optionen -O3)
+    if(PWD_SIMD128)
+      list(APPEND optionen -msimd128)
+    endif()
     set_source_files_properties(
       ${quelle}/finden.cpp TARGET_DIRECTORY ${ziel} PROPERTIES COMPILE_OPTIONS
-                                                           -O3)
+                                                           "${optionen}")
   endif()
   if(PWD_SIMD128)
     pwd_vektorkern(${ziel} umsetzen_simd128.cpp -msimd128 PWD_MIT_SIMD128)
