@@ -71,6 +71,32 @@ test("the memory stays as it is, and the password found leaves it", () => {
   assert.equal(m.indexOf(Buffer.from(fund.passwort)), -1, "das Passwort blieb im Speicher");
 });
 
+test("the package hands on as much of the data as pwd_finden reads", () => {
+  // In line mode a pair of two line ends is no pair at all: 250 KiB of them
+  // before the lines change nothing, as long as the lines are still inside
+  // the 256 KiB that pwd_finden reads, so the package must hand them on.
+  const zeilen = alle.find((x) => x.fall.zeilen && x.bekannt.length === 0 && x.fall.erwartet !== null);
+  const leer = 250 << 10;
+  assert.ok(leer + zeilen.daten.length <= 256 << 10);
+  const daten = new Uint8Array(leer + zeilen.daten.length).fill(0x0a);
+  daten.set(zeilen.daten, leer);
+  const allein = finden(zeilen.daten, { zeilen: true });
+  assert.notEqual(allein, null);
+  assert.deepEqual(finden(daten, { zeilen: true }), allein);
+});
+
+test("without WebAssembly, bereit() says so", async () => {
+  const wasm = globalThis.WebAssembly;
+  delete globalThis.WebAssembly;
+  try {
+    const ohne = await import(`${modulUrl}?ohne`);
+    await assert.rejects(ohne.bereit(), (e) => e.constructor === Error && e.message === "pwd: diese Umgebung führt kein WebAssembly aus");
+    assert.throws(() => ohne.finden("abc"), /^Error: pwd: zuerst await bereit\(\) aufrufen$/);
+  } finally {
+    globalThis.WebAssembly = wasm;
+  }
+});
+
 test("every refusal, in German", () => {
   const d = alle[0].daten;
   const typ = (meldung) => (e) => e instanceof TypeError && meldung.test(e.message);
