@@ -616,6 +616,13 @@ test("from a static web server too, and the ES module in the browser", async (t)
   await p.getByLabel("Passwort", { exact: true }).fill("tulpen");
   await p.getByRole("button", { name: "Umwandeln" }).click();
   assert.equal(await p.getByLabel("Ergebnis", { exact: true }).inputValue(), "Fdibj3Y`iz$");
+  // The search's worker from a blob: URL there as well.
+  const fall = faelle().find((x) => x.fall.erwartet !== null && !x.fall.zeilen && x.bekannt.length === 0);
+  await p.getByLabel("Passwort", { exact: true }).fill("");
+  await p.getByLabel("Datei", { exact: true }).setInputFiles({ name: "daten.pwd", mimeType: "application/octet-stream", buffer: Buffer.from(fall.daten) });
+  await p.getByRole("button", { name: "Passwort finden", exact: true }).click();
+  await p.waitForFunction(() => document.getElementById("dateimeldung").textContent.startsWith("Passwort gefunden"));
+  assert.equal(await p.getByLabel("Passwort", { exact: true }).inputValue(), fall.fall.erwartet.passwort);
   const modul = await p.evaluate(async (url) => {
     const m = await import(url);
     await m.bereit();
