@@ -2,7 +2,8 @@
 // finden under Node: every case of the shared table tests/daten/funde.json
 // (PWD_FUNDE) against its 'erwartet', the data in the forms a caller has,
 // memory that stays as it is, the password found gone from it after the
-// call, and every refusal. PWD_MODUL names the built module.
+// call, every refusal, and a search without working memory. PWD_MODUL
+// names the built module.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
@@ -119,4 +120,24 @@ test("every refusal, in German", () => {
   structuredClone(weg.buffer, { transfer: [weg.buffer] });
   assert.throws(() => finden(weg), typ(/^pwd: die Daten liegen in einem abgetrennten ArrayBuffer/));
   assert.throws(() => finden(d, { bekannt: weg }), typ(/der bekannte Anfang liegt in einem abgetrennten ArrayBuffer/));
+});
+
+test("no working memory for the search: a German Error, and then it works", () => {
+  // The WebAssembly heap taken up to its 4 GiB, for real (the pages are
+  // only reserved): pwd_finden cannot obtain its block.
+  const e = instanz.exports;
+  const bloecke = [];
+  for (let g = 1 << 30; g >= 4096; g >>= 1) {
+    for (let p = e.malloc(g); p !== 0; p = e.malloc(g)) bloecke.push(p);
+  }
+  const f = alle.find((x) => x.fall.erwartet !== null && x.bekannt.length === 0 && !x.fall.zeilen);
+  try {
+    assert.throws(
+      () => finden(f.daten),
+      (x) => x.constructor === Error && x.message === "pwd: kein Arbeitsspeicher für die Suche",
+    );
+  } finally {
+    for (const p of bloecke) e.free(p);
+  }
+  assert.deepEqual(wieTabelle(finden(f.daten)), f.fall.erwartet);
 });
