@@ -81,8 +81,9 @@ export interface FindenOptionen {
  * library's pwd_finden does, with the same answers. A password found
  * changes every byte as the lost one did, so `pwdBytes(fund.passwort,
  * daten)` opens the data. Reads no more than the start of `daten` and of
- * `bekannt` (256 KiB), in memory of fixed size; the password found is
- * cleared from the WebAssembly memory before the call returns. Returns null
+ * `bekannt` (256 KiB), in memory of fixed size; the password found and
+ * the known start are cleared from the WebAssembly memory before the call
+ * returns. Returns null
  * when nothing is found. TypeError for data or a known start that are no
  * Bytes, for options that are no object, an option other than `bekannt`
  * and `zeilen`, or a `zeilen` that is no boolean; Error before `bereit()`

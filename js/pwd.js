@@ -369,7 +369,10 @@ export function finden(daten, optionen) {
       sprache: cText(f.getUint32(fund.sprache, true)),
     };
   } finally {
-    // The password found is a secret: it leaves the memory with the call.
-    speicher().fill(0, fundPlatz, fundPlatz + fund.groesse);
+    // The password found is a secret, and the known start is the text: both
+    // leave the memory with the call.
+    const nachher = speicher();
+    nachher.fill(0, fundPlatz, fundPlatz + fund.groesse);
+    nachher.fill(0, anfangPlatz, anfangPlatz + k);
   }
 }

@@ -53,7 +53,7 @@ test("the data as a Buffer, a view into a larger buffer, a string", () => {
   assert.equal(finden(new Uint8Array(0)), null);
 });
 
-test("the memory stays as it is, and the password found leaves it", () => {
+test("the memory stays as it is, and the password found and the known start leave it", () => {
   // 8 MiB of prose changed under a password of 40 bytes, and a known
   // start as long: the search reads the start of each, whatever their size.
   const prosa = alle.find((x) => x.fall.text && x.fall.kodierung === "latin-1" && !x.fall.laenge).klar;
@@ -67,9 +67,11 @@ test("the memory stays as it is, and the password found leaves it", () => {
   assert.deepEqual(finden(daten, { bekannt: klar }).laenge, 40);
   finden(daten.subarray(0, 3 << 20), { bekannt: klar, zeilen: true });
   assert.equal(speicher().byteLength, vorher, "der Speicher des WebAssembly wuchs");
-  // The password found is nowhere in the WebAssembly memory after the call.
+  // The password found and the known start are nowhere in the WebAssembly
+  // memory after the call.
   const m = Buffer.from(speicher());
   assert.equal(m.indexOf(Buffer.from(fund.passwort)), -1, "das Passwort blieb im Speicher");
+  assert.equal(m.indexOf(Buffer.from(klar.subarray(0, 4096))), -1, "der bekannte Anfang blieb im Speicher");
 });
 
 test("the package hands on as much of the data as pwd_finden reads", () => {
