@@ -5,14 +5,22 @@
 //      the WebAssembly memory included, against a plain JavaScript loop
 //      over the same Uint8Array (the mask of key byte k mod L per byte);
 //   2. the transform on data already inside the WebAssembly memory against
-//      the native portable kernel (bench/schlicht, web_nativ).
+//      the native portable kernel (bench/schlicht, web_nativ);
+//   3. the password search on 1 MiB of German prose (tests/daten/prosa_de.txt
+//      in Latin-1, repeated) changed under a password of 23 bytes: the
+//      package's finden, copies included, pwd_finden on the data inside the
+//      WebAssembly memory, and pwd_finden called from C on the same bytes
+//      (bench/schlicht, web_finden, g++ -O3 as the library builds it).
 // After `cmake --workflow --preset wasm`:
 //   node bench/web_bench.mjs [--bau build/wasm] [--mib 64] [--runden 7] [--pruefen]
-// --pruefen ends with status 1 when a ratio falls short (4x, 0.5x).
+// --pruefen ends with status 1 when a ratio falls short (4x, 0.5x, and the
+// search at most 1.2 times as long as C).
 import { execFileSync } from "node:child_process";
 import { randomFillSync } from "node:crypto";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 const { values: arg } = parseArgs({
@@ -91,6 +99,28 @@ new Uint8Array(w.memory.buffer).set(passwort, pw);
 w.pwd_legen(schluessel, pw, 255);
 const innen = messen(() => w.pwd_anwenden(schluessel, 0n, platz, n, platz));
 
+// The search: 1 MiB of prose, the same bytes for the package, inside the
+// memory and from C, which must all find the same password.
+const wurzel = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
+const prosa = readFileSync(path.join(wurzel, "tests", "daten", "prosa_de.txt"), "utf8");
+const text = Uint8Array.from(prosa, (c) => c.charCodeAt(0));
+const mib = 1 << 20;
+const chiffrat = modul.pwdBytes("Tulpen im Garten, 1995!", new Uint8Array(mib).map((_, i) => text[i % text.length]));
+const finden = messen(() => modul.finden(chiffrat));
+const fund = w.malloc(272);
+new Uint8Array(w.memory.buffer).set(chiffrat, platz);
+const findenInnen = messen(() => w.pwd_finden(platz, mib, 0, 0, 0, fund));
+const ordner = mkdtempSync(path.join(tmpdir(), "pwd-finden-"));
+writeFileSync(path.join(ordner, "daten"), chiffrat);
+const findenText = execFileSync(path.join(bau, "schlicht", "web_finden"), [path.join(ordner, "daten"), String(runden)]);
+rmSync(ordner, { recursive: true, force: true });
+const [findenNativ, , nativPasswort] = findenText.toString().trim().split(" ");
+const gefunden = finden.aus === null ? "-" : String.fromCharCode(...finden.aus.passwort);
+if (gefunden !== nativPasswort) {
+  console.error(`web_bench: das Paket fand ${gefunden}, C ${nativPasswort}`);
+  process.exit(1);
+}
+
 const nativProgramm = path.join(bau, "schlicht", "web_nativ");
 const nativText = execFileSync(nativProgramm, [String(n >> 20), String(runden)]).toString();
 const nativ = Number(nativText.split(" ")[0]);
@@ -101,11 +131,17 @@ console.log(`Paket: legen().anwenden(Uint8Array)  ${f(paket.gbs)} GB/s  ${f(pake
 console.log(`JavaScript-Schleife                  ${f(js.gbs)} GB/s  ${f(js.ms)} ms`);
 console.log(`WebAssembly, Daten im Speicher       ${f(innen.gbs)} GB/s  ${f(innen.ms)} ms`);
 console.log(`nativ, portabler Kern (web_nativ)    ${f(nativ)} GB/s`);
+console.log(`Suche in 1 MiB deutscher Prosa, Passwort 23 Bytes`);
+console.log(`Paket: finden(Uint8Array)            ${f(finden.ms)} ms`);
+console.log(`WebAssembly, Daten im Speicher       ${f(findenInnen.ms)} ms`);
+console.log(`C: pwd_finden (web_finden)           ${f(Number(findenNativ))} ms`);
 const v1 = paket.gbs / js.gbs;
 const v2 = innen.gbs / nativ;
+const v3 = finden.ms / Number(findenNativ);
 console.log(`Paket / Schleife:        ${v1.toFixed(2)} (verlangt mindestens 4)`);
 console.log(`WebAssembly / nativ:     ${v2.toFixed(2)} (verlangt mindestens 0.5)`);
-if (arg.pruefen && (v1 < 4 || v2 < 0.5)) {
+console.log(`Suche, Paket / C:        ${v3.toFixed(2)} (verlangt hoechstens 1.2)`);
+if (arg.pruefen && (v1 < 4 || v2 < 0.5 || v3 > 1.2)) {
   console.error("web_bench: ein Verhaeltnis bleibt unter dem verlangten");
   process.exit(1);
 }

@@ -3,8 +3,9 @@
 # the public forms and the key schedule, the portable kernels, the chooser,
 # the password search with its language models,
 # on x86 targets the AVX2 kernels, the only file built for AVX2, and for
-# WebAssembly the SIMD128 transform, the only file built for SIMD128. src/
-# is a private include folder: the internal headers stay inside the target.
+# WebAssembly the SIMD128 transform, built for SIMD128 as the search is.
+# src/ is a private include folder: the internal headers stay inside the
+# target.
 #
 # Each vector kernel has a switch of its own, ON where its target can run
 # it: OFF leaves it out, and the chooser keeps the portable kernels (the
@@ -38,11 +39,19 @@ function(pwd_quellen ziel)
   endif()
   # The search runs its sums some million times on a few kilobytes: it is
   # optimised in every build, so that its tests take seconds in a Debug
-  # build, under the sanitizers and under an emulator as well.
+  # build, under the sanitizers and under an emulator as well. In a
+  # WebAssembly build with SIMD128 the compiler adds its sums of 16 in
+  # vectors, as SSE2 lets it natively: a WebAssembly module is validated
+  # whole before it runs, so it needs SIMD128 wherever one file has it, and
+  # no question at run time picks a path (unlike AVX2 on x86).
   if(NOT MSVC)
+    set(optionen -O3)
+    if(PWD_SIMD128)
+      list(APPEND optionen -msimd128)
+    endif()
     set_source_files_properties(
       ${quelle}/finden.cpp TARGET_DIRECTORY ${ziel} PROPERTIES COMPILE_OPTIONS
-                                                           -O3)
+                                                           "${optionen}")
   endif()
   if(PWD_SIMD128)
     pwd_vektorkern(${ziel} umsetzen_simd128.cpp -msimd128 PWD_MIT_SIMD128)

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Types of the pwd module. The cipher hides text from a casual glance only.
 
-/** Bytes, or a string taken as its UTF-8 bytes. */
+/**
+ * Bytes, or a string taken as its UTF-8 bytes. A string with half of a
+ * surrogate pair (no UTF-8 form) and a Uint8Array whose ArrayBuffer is
+ * detached (no bytes) are refused with a TypeError, as is any other value.
+ */
 export type Bytes = Uint8Array | string;
 
 /**
@@ -9,8 +13,9 @@ export type Bytes = Uint8Array | string;
  * every call returns the same promise. If loading fails the promise rejects,
  * and the next call tries again. The other calls do not wait for it: made
  * before the promise has resolved (also while it is pending), `pwd`,
- * `pwdBytes` and `legen` throw an Error "pwd: zuerst await bereit()
- * aufrufen" and change nothing.
+ * `pwdBytes`, `legen` and `finden` throw an Error "pwd: zuerst await
+ * bereit() aufrufen" and change nothing. Where there is no WebAssembly at
+ * all, the promise rejects with an Error that says so.
  */
 export function bereit(): Promise<void>;
 
@@ -46,3 +51,42 @@ export interface Schluessel {
  * Error before `bereit()` has resolved.
  */
 export function legen(password: Bytes): Schluessel;
+
+/** What `finden` found. */
+export interface Fund {
+  /** The password, `laenge` bytes of the letters a to d (ASCII). */
+  passwort: Uint8Array;
+  /** Its length, 1 to 255. */
+  laenge: number;
+  /** How sure, in percent: 100 only where the known start proves it. */
+  sicherheit: number;
+  /**
+   * The model that fitted, "de-latin1", "de-utf-8", "en-latin1" or
+   * "en-utf-8"; "" where the known start alone decided.
+   */
+  sprache: string;
+}
+
+/** The options of `finden`; no others are taken. */
+export interface FindenOptionen {
+  /** The start of the original, if known: it fixes the masks it covers. */
+  bekannt?: Bytes;
+  /** The data was changed line by line (each line from position 0). */
+  zeilen?: boolean;
+}
+
+/**
+ * Looks for a password that turns `daten`, changed by `pwdBytes` at
+ * position 0 (or line by line with `zeilen`), back into text, as the C
+ * library's pwd_finden does, with the same answers. A password found
+ * changes every byte as the lost one did, so `pwdBytes(fund.passwort,
+ * daten)` opens the data. Reads no more than the start of `daten` and of
+ * `bekannt` (256 KiB), in memory of fixed size; the password found and
+ * the known start are cleared from the WebAssembly memory before the call
+ * returns. Returns null
+ * when nothing is found. TypeError for data or a known start that are no
+ * Bytes, for options that are no object, an option other than `bekannt`
+ * and `zeilen`, or a `zeilen` that is no boolean; Error before `bereit()`
+ * has resolved.
+ */
+export function finden(daten: Bytes, optionen?: FindenOptionen): Fund | null;

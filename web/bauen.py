@@ -44,7 +44,10 @@ def paket(a):
 
 def klassisch(modul, wasm):
     """The module as a classic script (browsers load no module from file://):
-    its exports become the members of the global pwdModul."""
+    its exports become the members of the global pwdModul, which the
+    function pwdFabrik makes. The page hands that function's source to its
+    Web Worker (a blob: URL, since a worker is loaded from no file://), so
+    the WebAssembly is in the page once."""
     zeilen = []
     namen = []
     for zeile in modul.splitlines():
@@ -63,13 +66,13 @@ def klassisch(modul, wasm):
     return (
         KOPF
         + "// The pwd module as a classic script: window.pwdModul.\n"
-        + "const pwdModul = (() => {\n"
+        + "function pwdFabrik() {\n"
         + '  "use strict";\n'
         + f'  const wasmBase64 = "{wasm}";\n'
         + rumpf
         + "\n  return Object.freeze({ "
         + ", ".join(namen)
-        + " });\n})();\n"
+        + " });\n}\nconst pwdModul = pwdFabrik();\n"
     )
 
 

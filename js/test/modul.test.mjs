@@ -219,10 +219,62 @@ test("every refusal is a RangeError with a German message", () => {
   }
 });
 
+test("what has no bytes is refused with a German TypeError, never stood in for", () => {
+  const typ = (meldung) => (e) => e instanceof TypeError && meldung.test(e.message);
+  const key = legen("tulpen");
+  // Half of a surrogate pair has no UTF-8 form: TextEncoder would put
+  // U+FFFD in its place, another password and other bytes.
+  const halb = /eine halbe Zeichenkodierung \(U\+D800\), die UTF-8 nicht darstellen kann$/;
+  const faelle = [
+    [() => pwdBytes("\uD800", "xyz"), /^pwd: das Passwort enthält eine halbe Zeichenkodierung \(U\+D800\)/],
+    [() => pwdBytes("ab\uD800", "xyz"), halb],
+    [() => pwdBytes("tulpen", "x\uD800"), /^pwd: die Daten enthalten eine halbe/],
+    [() => pwdBytes("tulpen", "x\uDC00y"), /\(U\+DC00\)/],
+    [() => pwdBytes("tulpen", "\uDBFFx\uD800\uDC00"), /\(U\+DBFF\)/],
+    [() => pwd("\uD800", "xyz"), /das Passwort enthält eine halbe/],
+    [() => pwd("tulpen", "a\uDFFF"), /^pwd: der Text enthält eine halbe Zeichenkodierung \(U\+DFFF\)/],
+    [() => legen("\uD800"), halb],
+    [() => key.anwenden("\uD800"), /die Daten enthalten/],
+    [() => pwdBytes("pw", 17), /^pwd: die Daten müssen ein Uint8Array oder ein String sein$/],
+    [() => key.anwenden([1, 2]), /^pwd: die Daten müssen ein Uint8Array oder ein String sein$/],
+    [() => legen(null), /^pwd: das Passwort muss ein Uint8Array oder ein String sein$/],
+    [() => pwd("a", 5), /^pwd: der Text muss ein Uint8Array oder ein String sein$/],
+  ];
+  // A buffer handed on (postMessage with transfer) is detached: its view
+  // reads as empty.
+  const weg = () => {
+    const b = new Uint8Array([1, 2, 3]);
+    structuredClone(b.buffer, { transfer: [b.buffer] });
+    return b;
+  };
+  const daten = /^pwd: die Daten liegen in einem abgetrennten ArrayBuffer \(detached\), dessen Bytes nicht mehr da sind$/;
+  const passwort = /^pwd: das Passwort liegt in einem abgetrennten ArrayBuffer/;
+  faelle.push(
+    [() => pwdBytes("tulpen", weg()), daten],
+    [() => key.anwenden(weg()), daten],
+    [() => pwdBytes(weg(), "abc"), passwort],
+    [() => legen(weg()), passwort],
+    [() => pwd(weg(), "abc"), passwort],
+    [() => pwd("tulpen", weg()), /^pwd: der Text liegt in einem abgetrennten/],
+  );
+  for (const [aufruf, meldung] of faelle) {
+    assert.throws(aufruf, typ(meldung), String(aufruf));
+  }
+  // A whole pair, and an empty array that was never detached, are taken.
+  assert.equal(hex(pwdBytes("tulpen", "\uD83D\uDE00")), hex(pwdBytes("tulpen", new TextEncoder().encode("\u{1F600}"))));
+  assert.equal(pwdBytes("tulpen", new Uint8Array(0)).length, 0);
+  assert.equal(pwdBytes("tulpen", new Uint8Array(new ArrayBuffer(8), 8)).length, 0);
+});
+
 test("no call before bereit() has resolved, as pwd.d.ts says", async () => {
   const frisch = await import(`${modulUrl}?frisch`);
   const vorher = /^pwd: zuerst await bereit\(\) aufrufen$/;
-  const aufrufe = [() => frisch.pwd("a", "b"), () => frisch.pwdBytes("a", "b"), () => frisch.legen("a")];
+  const aufrufe = [
+    () => frisch.pwd("a", "b"),
+    () => frisch.pwdBytes("a", "b"),
+    () => frisch.legen("a"),
+    () => frisch.finden("abc"),
+  ];
   const abgelehnt = (e) => e.constructor === Error && vorher.test(e.message);
   for (const aufruf of aufrufe) {
     assert.throws(aufruf, abgelehnt, String(aufruf));
@@ -240,7 +292,7 @@ test("no call before bereit() has resolved, as pwd.d.ts says", async () => {
   assert.doesNotMatch(typen, /waits for it/);
   const bereitDoku = typen.slice(0, typen.indexOf("export function bereit"));
   assert.match(bereitDoku.replace(/\s*\n\s*\*\s*/g, " "), /do not wait for it.*"pwd: zuerst await bereit\(\) aufrufen"/);
-  for (const name of ["pwd", "pwdBytes", "legen"]) {
+  for (const name of ["pwd", "pwdBytes", "legen", "finden"]) {
     const anfang = typen.lastIndexOf("/**", typen.indexOf(`export function ${name}(`));
     const doku = typen.slice(anfang, typen.indexOf(`export function ${name}(`)).replace(/\s*\n\s*\*\s*/g, " ");
     assert.match(doku, /Error before `bereit\(\)` has resolved/, name);

@@ -45,7 +45,7 @@ test("the tarball installs and works as a package", (t) => {
   // Nothing else came along with it.
   assert.deepEqual(readdirSync(path.join(ordner, "node_modules")).filter((n) => !n.startsWith(".")), ["pwdchiffre"]);
   const typen = readFileSync(path.join(paket, "pwd.d.ts"), "utf8");
-  for (const name of ["bereit", "pwd", "pwdBytes", "legen", "anwenden"]) {
+  for (const name of ["bereit", "pwd", "pwdBytes", "legen", "anwenden", "finden"]) {
     assert.match(typen, new RegExp(`\\b${name}\\(`), name);
   }
 
