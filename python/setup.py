@@ -16,6 +16,7 @@ from pathlib import Path
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 from setuptools.command.sdist import sdist
+from wheel.bdist_wheel import bdist_wheel
 
 HIER = Path(__file__).resolve().parent
 # What configuring the project and building its library needs.
@@ -68,6 +69,16 @@ class mit_quellen(sdist):
                 shutil.copy2(quelle / teil, ziel / teil)
 
 
+class mit_lizenz(bdist_wheel):
+    """The wheel's .dist-info carries the project's licence, which lies at
+    the top of the tree (or of bibliothek/ in an sdist), outside this
+    folder, where setuptools would look for it."""
+
+    @property
+    def license_paths(self):
+        return [str(wurzel() / "LICENSE")]
+
+
 # The project's warnings; as errors only in the project's own build, not
 # for whoever builds the sdist with another compiler.
 schalter = ["-std=c++20", "-fno-exceptions", "-fvisibility=hidden",
@@ -85,6 +96,7 @@ setup(
         "pwdchiffre._bindung", ["bindung.cpp"],
         define_macros=[("Py_LIMITED_API", "0x030B0000")],
         py_limited_api=True, language="c++", extra_compile_args=schalter)],
-    cmdclass={"build_ext": mit_bibliothek, "sdist": mit_quellen},
+    cmdclass={"build_ext": mit_bibliothek, "sdist": mit_quellen,
+              "bdist_wheel": mit_lizenz},
     options={"bdist_wheel": {"py_limited_api": "cp311"}},
 )
