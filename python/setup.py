@@ -5,7 +5,12 @@ load time), static and position independent; then the extension module
 against CPython's stable ABI of 3.11, linked with that library.
 
 From a checkout the library's sources are the tree around this folder; an
-sdist carries them in bibliothek/, so it builds on its own."""
+sdist carries them in bibliothek/, so it builds on its own.
+
+With PWD_SYSTEMBIBLIOTHEK=1 in the environment nothing of the library is
+built: the module links the shared library installed on the system (the
+package libpwd-dev, or any prefix that pkg-config names as pwd), and needs
+libpwd.so.1 at run time, as a distribution packages a binding."""
 
 import os
 import re
@@ -35,10 +40,38 @@ def version():
     return re.search(r"project\(\s*pwd\s+VERSION\s+([0-9.]+)", text).group(1)
 
 
+def systembibliothek(ext):
+    """Takes the installed library's flags from pkg-config; a library
+    outside the loader's folders is found at run time by its rpath."""
+    try:
+        flaggen = subprocess.run(["pkg-config", "--cflags", "--libs", "pwd"], check=True,
+                                 capture_output=True, text=True).stdout.split()
+    except (OSError, subprocess.CalledProcessError) as fehler:
+        raise SystemExit("setup.py: PWD_SYSTEMBIBLIOTHEK=1, aber pkg-config findet pwd "
+                         f"nicht (Paket libpwd-dev?): {fehler}") from fehler
+    for flagge in flaggen:
+        art, wert = flagge[:2], flagge[2:]
+        if art == "-I":
+            ext.include_dirs.append(wert)
+        elif art == "-L":
+            ext.library_dirs.append(os.path.normpath(wert))
+            ext.runtime_library_dirs.append(os.path.normpath(wert))
+        elif art == "-l":
+            ext.libraries.append(wert)
+        else:
+            ext.extra_compile_args.append(flagge)
+
+
 class mit_bibliothek(build_ext):
-    """Builds libpwd.a with CMake into the build folder, then the module."""
+    """Builds libpwd.a with CMake into the build folder, then the module;
+    or links the installed library (PWD_SYSTEMBIBLIOTHEK=1)."""
 
     def run(self):
+        if os.environ.get("PWD_SYSTEMBIBLIOTHEK") == "1":
+            for ext in self.extensions:
+                systembibliothek(ext)
+            super().run()
+            return
         bau = Path(self.build_temp).resolve() / "pwd"
         aufruf = ["cmake", "-S", str(wurzel()), "-B", str(bau),
                   "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_SHARED_LIBS=OFF",
