@@ -67,6 +67,9 @@ class mit_bibliothek(build_ext):
     or links the installed library (PWD_SYSTEMBIBLIOTHEK=1)."""
 
     def run(self):
+        # The module is one file, built anew each time: a module left in
+        # build/ by the other kind of build is never taken for this one.
+        self.force = True
         if os.environ.get("PWD_SYSTEMBIBLIOTHEK") == "1":
             for ext in self.extensions:
                 systembibliothek(ext)
