@@ -25,13 +25,21 @@ quelle=$PWD
 
 pakete=(libpwd1 libpwd-dev pwd-werkzeuge)
 arbeit=$(mktemp -d)
-aufraeumen() {
-  local paket
+# Whatever of the packages is there, purged in one dpkg run, so that none
+# is kept back by another that depends on it.
+alle_entfernen() {
+  local paket da=()
   for paket in "${pakete[@]}" pwd; do
     if dpkg-query -W "$paket" > /dev/null 2>&1; then
-      dpkg -P "$paket" > /dev/null || true
+      da+=("$paket")
     fi
   done
+  if [[ ${#da[@]} -gt 0 ]]; then
+    dpkg -P "${da[@]}" > /dev/null
+  fi
+}
+aufraeumen() {
+  alle_entfernen || true
   rm -rf "$arbeit"
 }
 trap aufraeumen EXIT
@@ -195,11 +203,7 @@ entfernen() {
   echo "dpkg -r $1: alle $(wc -l < "$arbeit/$1.dateien") Dateien und $(wc -l < "$arbeit/$1.neue-ordner") neuen Ordner entfernt"
 }
 
-for paket in "${pakete[@]}" pwd; do
-  if dpkg-query -W "$paket" > /dev/null 2>&1; then
-    dpkg -P "$paket"
-  fi
-done
+alle_entfernen
 
 echo "== libpwd1 allein"
 installieren libpwd1
