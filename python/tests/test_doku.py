@@ -55,7 +55,8 @@ def test_liesmich_aus_einem_frischen_klon(tmp_path):
     # As a user runs them, one line after another in the clone, with a home
     # of the test's own; no python3 of another kind comes first on PATH.
     umgebung = {k: v for k, v in os.environ.items() if not k.startswith(("PYTHON", "VIRTUAL_ENV"))}
-    umgebung.update(HOME=str(heim), PATH="/usr/bin:/bin")
+    # The library's build beside the other tests takes six cores, not all.
+    umgebung.update(HOME=str(heim), PATH="/usr/bin:/bin", CMAKE_BUILD_PARALLEL_LEVEL="6")
     zeilen = [z for z in befehle.splitlines() if z.strip() and not z.startswith("#")]
     assert any("pip install --no-build-isolation ./python" in z for z in zeilen), zeilen
     for zeile in zeilen:
