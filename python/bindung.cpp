@@ -302,10 +302,10 @@ bool argumente(const char* funktion, PyObject* args, PyObject* kwds,
     return argumente(funktion, nullptr, nargs, nullptr, namen, anzahl, stellen,
                      pflicht, werte);
   }
-  // At most every parameter by position and every one by name, and a name
-  // given twice is reported before any is looked up: a few slots suffice.
+  // The values lie in a few slots on the stack; a call with more than they
+  // hold gives more arguments than any form takes, and is refused so.
   constexpr int platz = 8;
-  if (anzahl > platz / 2 || nkw > platz - nargs) {
+  if (anzahl > platz || nargs + nkw > platz) {
     PyErr_Format(PyExc_TypeError, "%s() nimmt hoechstens %d %s, nicht %zd",
                  funktion, anzahl, anzahl == 1 ? "Argument" : "Argumente",
                  nargs + nkw);
