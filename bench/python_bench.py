@@ -9,7 +9,10 @@
   calls pwd_bytes per value, and beside it the floor that no list of new
   bytes objects passes: a loop that only makes new bytes of each value,
   w[1:];
-- 4 threads on 4 x 64 MiB against one thread on the same work.
+- 4 threads on 4 x 64 MiB against one thread on the same work;
+- finden on 1 MiB of prose against pwd_finden of the library on the same
+  buffer, and the peak memory of a fresh process that searches 1 MiB or
+  64 MiB, through pwdchiffre and through the library alone.
 
 Medians of rounds taken in turn; checks nothing.
 
@@ -25,6 +28,8 @@ import mmap
 import os
 import random
 import statistics
+import subprocess
+import sys
 import threading
 import time
 import timeit
@@ -170,6 +175,77 @@ def faeden(lib, runden):
     print(f"- dasselbe mit der Bibliothek allein: {t['C', einer] / t['C', vier]:.2f}x (ohne Ziel)")
 
 
+PROSA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "daten",
+                     "prosa_de.txt")
+
+
+def prosa_chiffrat(groesse):
+    """German prose repeated to `groesse` bytes, changed under a password of
+    13 bytes, in a page-aligned buffer."""
+    with open(PROSA, "rb") as datei:
+        text = datei.read()
+    puffer = mmap.mmap(-1, groesse)
+    for stelle in range(0, groesse, len(text)):
+        puffer.write(text[:groesse - stelle])
+    pwdchiffre.pwd_bytes(b"Geheimnis 123", puffer, out=puffer)
+    return puffer
+
+
+def finden_c(lib, adresse_daten, n, fund):
+    return lib.pwd_finden(adresse_daten, n, None, 0, 0, fund)
+
+
+def finden_laden(lib):
+    lib.pwd_finden.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p,
+                               ctypes.c_size_t, ctypes.c_int, ctypes.c_void_p]
+    lib.pwd_finden.restype = ctypes.c_int
+    # Room for a pwd_fund, which begins with its int gefunden.
+    return ctypes.create_string_buffer(4096)
+
+
+def finden_gegen_c(lib, runden):
+    n = MIB
+    daten = prosa_chiffrat(n)
+    fund = finden_laden(lib)
+    adresse_daten = adresse(daten)
+    c, py = [], []
+    for _ in range(runden):
+        beginn = time.perf_counter()
+        assert finden_c(lib, adresse_daten, n, fund) == 0
+        c.append(time.perf_counter() - beginn)
+        beginn = time.perf_counter()
+        gefunden = pwdchiffre.finden(daten)
+        py.append(time.perf_counter() - beginn)
+    assert gefunden is not None and ctypes.c_int.from_buffer(fund).value == 1
+    tc, tp = statistics.median(c), statistics.median(py)
+    print(f"- finden auf 1 MiB Prosa ({gefunden.laenge} Bytes gefunden): C {tc * 1e3:.2f} ms, "
+          f"Python {tp * 1e3:.2f} ms")
+    zeile("finden, Python gegen C (Zeit C / Zeit Python)", tc / tp, 1 / 1.2, "x")
+
+
+def spitze_des_suchens(bibliothek):
+    """The peak memory (KiB, GNU time) of a fresh process that makes the
+    data and searches it once, through pwdchiffre or through the library,
+    less the data itself: what the search adds."""
+    zeit = "/usr/bin/time"
+    if not os.path.exists(zeit):
+        print("- Speicher: kein GNU time unter /usr/bin/time")
+        return
+    for groesse in (1, 64):
+        for wer, aufruf in (("pwdchiffre", "pwdchiffre.finden(d)"),
+                            ("C", "b.finden_c(lib, b.adresse(d), len(d), b.finden_laden(lib))")):
+            programm = (f"import sys; sys.path.insert(0, {os.path.dirname(os.path.abspath(__file__))!r})\n"
+                        "import python_bench as b, pwdchiffre\n"
+                        f"lib = b.bibliothek_laden({bibliothek!r})\n"
+                        f"d = b.prosa_chiffrat({groesse} * b.MIB)\n"
+                        f"{aufruf}\n")
+            lauf = subprocess.run([zeit, "-f", "%M", sys.executable, "-c", programm],
+                                  capture_output=True, text=True, check=True)
+            spitze = int(lauf.stderr.split()[-1])
+            print(f"- Spitze eines frischen Prozesses, {groesse} MiB, {wer}: {spitze} KiB, "
+                  f"ohne die Daten {spitze - groesse * 1024} KiB")
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--bibliothek", required=True, help="die geteilte Bibliothek, libpwd.so.1")
@@ -182,6 +258,8 @@ def main():
     kleine_aufrufe(100_000 if o.kurz else 1_000_000)
     spalte(100_000 if o.kurz else 1_000_000, runden if o.kurz else 5)
     faeden(lib, runden)
+    finden_gegen_c(lib, runden)
+    spitze_des_suchens(o.bibliothek)
 
 
 if __name__ == "__main__":

@@ -232,6 +232,16 @@ set(CPACK_DEBIAN_ENTWICKLUNG_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_WERKZEUGE_PACKAGE_SECTION utils)
 set(pwd_genau "${pwd_paket_bibliothek} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_ENTWICKLUNG_PACKAGE_DEPENDS ${pwd_genau})
+# Versions up to 1.0.0 made one package, pwd, of all three parts; each part
+# takes its files over from it. Debian's policy (7.6.1, overwriting files
+# in other packages) asks for Replaces beside Breaks: dpkg then lets the
+# file change hands, and apt removes the old package instead of leaving it
+# without the files it had.
+set(pwd_einzelpaket "${PROJECT_NAME} (<= 1.0.0)")
+foreach(teil BIBLIOTHEK ENTWICKLUNG WERKZEUGE)
+  set(CPACK_DEBIAN_${teil}_PACKAGE_REPLACES ${pwd_einzelpaket})
+  set(CPACK_DEBIAN_${teil}_PACKAGE_BREAKS ${pwd_einzelpaket})
+endforeach()
 
 # The shared library: shlibs (written by CPack from its SONAME), a symbols
 # file (cmake/libpwd.symbols, for this machine's word size) and dpkg's

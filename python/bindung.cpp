@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// pwdchiffre._bindung: the cipher for Python, on the C interface of the
-// library (pwd_c.h), linked in statically. Written against CPython's stable
-// ABI of 3.11 (Py_LIMITED_API 0x030B0000, set by setup.py), so one built
-// module serves 3.11 and every later CPython. Every data argument is read
-// through the buffer protocol in place; a result is written straight into
-// the bytes object that is returned. Every argument is checked before
-// anything is written, so a refused call changes nothing.
+// pwdchiffre._bindung: the cipher and the search for a lost password for
+// Python, on the C interface of the library (pwd_c.h): the library built
+// beside it and linked in statically, or the one installed on the system
+// (setup.py). Written against CPython's stable ABI of 3.11 (Py_LIMITED_API
+// 0x030B0000, set by setup.py), so one built module serves 3.11 and every
+// later CPython. Every data argument is read through the buffer protocol in
+// place; a result is written straight into the bytes object that is
+// returned. Every argument is checked before anything is written, so a
+// refused call changes nothing.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <structmember.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -130,10 +133,11 @@ bool holen(PyObject* o, name n, puffer& p, bool schreiben) {
   return true;
 }
 
-// The password of a call, at most 255 bytes; the C-string form ends it at
-// its first zero byte.
-bool passwort_holen(PyObject* o, puffer& p, bool zeichenkette) {
-  if (!holen(o, {"passwort"}, p, false)) {
+// The password of a call, at most 255 bytes, given as the argument `wer`;
+// the C-string form ends it at its first zero byte.
+bool passwort_holen(PyObject* o, const char* wer, puffer& p,
+                    bool zeichenkette) {
+  if (!holen(o, {wer}, p, false)) {
     return false;
   }
   if (zeichenkette) {
@@ -143,8 +147,8 @@ bool passwort_holen(PyObject* o, puffer& p, bool zeichenkette) {
     }
   }
   if (p.laenge > passwort_max) {
-    PyErr_Format(PyExc_ValueError,
-                 "passwort: %zd Bytes, hoechstens 255 sind erlaubt", p.laenge);
+    PyErr_Format(PyExc_ValueError, "%s: %zd Bytes, hoechstens 255 sind erlaubt",
+                 wer, p.laenge);
     return false;
   }
   return true;
@@ -246,8 +250,8 @@ bool argumente(const char* funktion, PyObject* const* args, Py_ssize_t nargs,
                int stellen, int pflicht, PyObject** werte) {
   if (nargs > stellen) {
     PyErr_Format(PyExc_TypeError,
-                 "%s() nimmt hoechstens %d Argumente nach Stelle, nicht %zd",
-                 funktion, stellen, nargs);
+                 "%s() nimmt hoechstens %d %s nach Stelle, nicht %zd", funktion,
+                 stellen, stellen == 1 ? "Argument" : "Argumente", nargs);
     return false;
   }
   for (int i = 0; i < anzahl; ++i) {
@@ -281,6 +285,52 @@ bool argumente(const char* funktion, PyObject* const* args, Py_ssize_t nargs,
     }
   }
   return true;
+}
+
+// The same for a call by tuple and dict, as a type's constructor is called:
+// the values laid out as vectorcall lays them, so that both kinds of call
+// give the same messages.
+bool argumente(const char* funktion, PyObject* args, PyObject* kwds,
+               const char* const* namen, int anzahl, int stellen, int pflicht,
+               PyObject** werte) {
+  const Py_ssize_t nargs = PyTuple_Size(args);
+  const Py_ssize_t nkw = kwds == nullptr ? 0 : PyDict_Size(kwds);
+  if (nargs < 0 || nkw < 0) {
+    return false;
+  }
+  if (nargs > stellen) {
+    return argumente(funktion, nullptr, nargs, nullptr, namen, anzahl, stellen,
+                     pflicht, werte);
+  }
+  // The values lie in a few slots on the stack; a call with more than they
+  // hold gives more arguments than any form takes, and is refused so.
+  constexpr int platz = 8;
+  if (anzahl > platz || nargs + nkw > platz) {
+    PyErr_Format(PyExc_TypeError, "%s() nimmt hoechstens %d %s, nicht %zd",
+                 funktion, anzahl, anzahl == 1 ? "Argument" : "Argumente",
+                 nargs + nkw);
+    return false;
+  }
+  PyObject* alle[platz];
+  for (Py_ssize_t i = 0; i < nargs; ++i) {
+    alle[i] = PyTuple_GetItem(args, i);
+  }
+  const ref kwnamen(PyTuple_New(nkw));
+  if (kwnamen.p == nullptr) {
+    return false;
+  }
+  Py_ssize_t stelle = 0;
+  PyObject* schluessel = nullptr;
+  PyObject* wert = nullptr;
+  for (Py_ssize_t k = 0;
+       kwds != nullptr && PyDict_Next(kwds, &stelle, &schluessel, &wert) != 0;
+       ++k) {
+    Py_INCREF(schluessel);
+    PyTuple_SetItem(kwnamen.p, k, schluessel);
+    alle[nargs + k] = wert;
+  }
+  return argumente(funktion, alle, nargs, nkw == 0 ? nullptr : kwnamen.p, namen,
+                   anzahl, stellen, pflicht, werte);
 }
 
 // A new bytes object of `laenge` bytes, to be written before anyone sees it.
@@ -340,6 +390,7 @@ PyObject* binaer(const schluessel_art& key, PyObject* daten_obj,
 
 struct zustand {
   PyTypeObject* schluessel_typ;
+  PyTypeObject* fund_typ;
 };
 
 zustand* zustand_von(PyObject* modul) {
@@ -365,15 +416,13 @@ schluessel_obj* als_schluessel(PyObject* o) {
 }
 
 PyObject* schluessel_neu(PyTypeObject* typ, PyObject* args, PyObject* kwds) {
-  static const char* const namen[] = {"passwort", nullptr};
+  static const char* const namen[] = {"passwort"};
   PyObject* passwort_obj = nullptr;
-  if (PyArg_ParseTupleAndKeywords(args, kwds, "O:Schluessel",
-                                  const_cast<char**>(namen),
-                                  &passwort_obj) == 0) {
+  if (!argumente("Schluessel", args, kwds, namen, 1, 1, 1, &passwort_obj)) {
     return nullptr;
   }
   puffer passwort;
-  if (!passwort_holen(passwort_obj, passwort, false)) {
+  if (!passwort_holen(passwort_obj, "passwort", passwort, false)) {
     return nullptr;
   }
   PyObject* selbst = PyType_GenericAlloc(typ, 0);
@@ -474,6 +523,94 @@ PyType_Spec schluessel_bauplan = {
     "pwdchiffre.Schluessel", static_cast<int>(sizeof(schluessel_obj)), 0,
     Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, schluessel_teile};
 
+// ---- Fund ----
+
+// What finden found: the password as bytes, its length, how sure the search
+// is and the model that fitted. Made by finden alone, read-only; its repr
+// shows no byte of the password.
+struct fund_obj {
+  PyObject kopf;
+  PyObject* passwort;
+  Py_ssize_t laenge;
+  int sicherheit;
+  PyObject* sprache;
+};
+
+fund_obj* als_fund(PyObject* o) { return reinterpret_cast<fund_obj*>(o); }
+
+void fund_freigeben(PyObject* selbst) {
+  fund_obj* f = als_fund(selbst);
+  Py_XDECREF(f->passwort);
+  Py_XDECREF(f->sprache);
+  PyTypeObject* typ = Py_TYPE(selbst);
+  reinterpret_cast<freefunc>(PyType_GetSlot(typ, Py_tp_free))(selbst);
+  Py_DECREF(typ);
+}
+
+PyObject* fund_verweigern(PyTypeObject* /*typ*/, PyObject* /*args*/,
+                          PyObject* /*kwds*/) {
+  PyErr_SetString(PyExc_TypeError,
+                  "Fund: nur finden() macht einen Fund, nicht der Aufruf "
+                  "Fund()");
+  return nullptr;
+}
+
+PyObject* fund_repr(PyObject* selbst) {
+  const fund_obj* f = als_fund(selbst);
+  return PyUnicode_FromFormat(
+      "<pwdchiffre.Fund: Passwort aus %zd Bytes, sicher zu %d %%, Sprache %R>",
+      f->laenge, f->sicherheit, f->sprache);
+}
+
+PyMemberDef fund_felder[] = {
+    {"passwort", T_OBJECT_EX, offsetof(fund_obj, passwort), READONLY,
+     "the password found, bytes of the letters a to d"},
+    {"laenge", T_PYSSIZET, offsetof(fund_obj, laenge), READONLY,
+     "its length in bytes, 1 to 255"},
+    {"sicherheit", T_INT, offsetof(fund_obj, sicherheit), READONLY,
+     "how sure the search is, in percent: 100 only where proven"},
+    {"sprache", T_OBJECT_EX, offsetof(fund_obj, sprache), READONLY,
+     "the model that fitted: de-latin1, de-utf-8, en-latin1 or en-utf-8; "
+     "'' for a known start alone"},
+    {nullptr, 0, 0, 0, nullptr}};
+
+PyType_Slot fund_teile[] = {
+    {Py_tp_new, reinterpret_cast<void*>(fund_verweigern)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(fund_freigeben)},
+    {Py_tp_repr, reinterpret_cast<void*>(fund_repr)},
+    {Py_tp_members, fund_felder},
+    {Py_tp_doc,
+     const_cast<char*>(
+         "What finden found: passwort (bytes), laenge, sicherheit (percent)\n"
+         "and sprache. pwd_bytes(fund.passwort, daten) opens the data. Made\n"
+         "by finden alone and read-only; its repr shows no byte of the\n"
+         "password.")},
+    {0, nullptr}};
+
+PyType_Spec fund_bauplan = {
+    "pwdchiffre.Fund", static_cast<int>(sizeof(fund_obj)), 0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, fund_teile};
+
+// A Fund of what the library found.
+PyObject* fund_neu(PyTypeObject* typ, const pwd_fund& gefunden) {
+  const auto laenge = static_cast<Py_ssize_t>(gefunden.laenge);
+  const ref passwort(PyBytes_FromStringAndSize(gefunden.passwort, laenge));
+  const ref sprache(PyUnicode_FromString(gefunden.sprache));
+  if (passwort.p == nullptr || sprache.p == nullptr) {
+    return nullptr;
+  }
+  PyObject* selbst = PyType_GenericAlloc(typ, 0);
+  if (selbst == nullptr) {
+    return nullptr;
+  }
+  fund_obj* f = als_fund(selbst);
+  f->passwort = Py_NewRef(passwort.p);
+  f->laenge = laenge;
+  f->sicherheit = gefunden.sicherheit;
+  f->sprache = Py_NewRef(sprache.p);
+  return selbst;
+}
+
 // `daten` changed from position 0 under `schluessel` (a prepared key or a
 // password) into new bytes; as a C string (`zeichenkette`) both ends at
 // their first zero byte, the text before and the result after.
@@ -518,7 +655,7 @@ PyObject* modul_pwd(PyObject* /*modul*/, PyObject* const* args,
   }
   puffer passwort;
   puffer text;
-  if (!passwort_holen(werte[0], passwort, true) ||
+  if (!passwort_holen(werte[0], "passwort", passwort, true) ||
       !holen(werte[1], {"text"}, text, false)) {
     return nullptr;
   }
@@ -533,7 +670,7 @@ PyObject* modul_pwd_bytes(PyObject* /*modul*/, PyObject* const* args,
     return nullptr;
   }
   puffer passwort;
-  if (!passwort_holen(werte[0], passwort, false)) {
+  if (!passwort_holen(werte[0], "passwort", passwort, false)) {
     return nullptr;
   }
   return binaer(passwort, werte[1], werte[2], werte[3]);
@@ -600,8 +737,17 @@ PyObject* modul_viele(PyObject* modul, PyObject* const* args, Py_ssize_t nargs,
   if (Py_TYPE(werte[0]) == zustand_von(modul)->schluessel_typ) {
     key = &als_schluessel(werte[0])->key;
   } else {
+    // Neither a key nor bytes: the message names both kinds it takes.
+    if (PyUnicode_Check(werte[0]) == 0 && PyObject_CheckBuffer(werte[0]) == 0) {
+      fehler(PyExc_TypeError, {"schluessel_oder_passwort"},
+             "%U: ein Schluessel oder ein Objekt mit Pufferprotokoll "
+             "erwartet, nicht %U",
+             werte[0]);
+      return nullptr;
+    }
     puffer passwort;
-    if (!passwort_holen(werte[0], passwort, zeichenkette != 0)) {
+    if (!passwort_holen(werte[0], "schluessel_oder_passwort", passwort,
+                        zeichenkette != 0)) {
       return nullptr;
     }
     pwd_legen(&gelegt, passwort.daten, static_cast<size_t>(passwort.laenge));
@@ -629,6 +775,42 @@ PyObject* modul_viele(PyObject* modul, PyObject* const* args, Py_ssize_t nargs,
       return nullptr;
     }
   }
+}
+
+// The search for a lost password, always with the GIL released: it reads
+// at most the first 256 KiB of both buffers, in place, a bounded number of
+// times, in one block of working memory of fixed size.
+PyObject* modul_finden(PyObject* modul, PyObject* const* args, Py_ssize_t nargs,
+                       PyObject* kwnames) {
+  static const char* const namen[] = {"daten", "bekannt", "zeilen"};
+  PyObject* werte[3];
+  if (!argumente("finden", args, nargs, kwnames, namen, 3, 3, 1, werte)) {
+    return nullptr;
+  }
+  puffer daten;
+  puffer bekannt;
+  if (!holen(werte[0], {"daten"}, daten, false) ||
+      (werte[1] != nullptr && werte[1] != Py_None &&
+       !holen(werte[1], {"bekannt"}, bekannt, false))) {
+    return nullptr;
+  }
+  const int zeilen = werte[2] == nullptr ? 0 : PyObject_IsTrue(werte[2]);
+  if (zeilen < 0) {
+    return nullptr;
+  }
+  pwd_fund gefunden{};
+  PyThreadState* faden = PyEval_SaveThread();
+  const int gilt =
+      pwd_finden(daten.daten, static_cast<size_t>(daten.laenge), bekannt.daten,
+                 static_cast<size_t>(bekannt.laenge), zeilen, &gefunden);
+  PyEval_RestoreThread(faden);
+  if (gilt != 0) {
+    return PyErr_NoMemory();
+  }
+  if (gefunden.gefunden == 0) {
+    Py_RETURN_NONE;
+  }
+  return fund_neu(zustand_von(modul)->fund_typ, gefunden);
 }
 
 PyMethodDef modul_funktionen[] = {
@@ -661,6 +843,18 @@ PyMethodDef modul_funktionen[] = {
      "wie_zeichenkette=True each value as pwd changes it: up to its first\n"
      "zero byte, the result up to its first zero byte (and a password up to\n"
      "its first zero byte), the bytes of pwdkrypt --zeilen on each line."},
+    {"finden",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(modul_finden)),
+     METH_FASTCALL | METH_KEYWORDS,
+     "finden($module, daten, bekannt=None, zeilen=False)\n--\n\n"
+     "Looks for a password that turns daten (changed by pwd_bytes from\n"
+     "position 0, or line by line with zeilen=True, as pwdkrypt --zeilen\n"
+     "changes it) back into German or English prose, as pwdkrypt\n"
+     "--passwort-finden does. bekannt, the text's first bytes if known,\n"
+     "decides the key on its own when it is long enough, even for data that\n"
+     "is no text. Returns a Fund, or None when nothing is found;\n"
+     "pwd_bytes(fund.passwort, daten) opens the data. Reads at most the\n"
+     "first 256 KiB of each buffer, in place, with the GIL released."},
     {nullptr, nullptr, 0, nullptr}};
 
 int modul_ausfuehren(PyObject* modul) {
@@ -669,17 +863,27 @@ int modul_ausfuehren(PyObject* modul) {
     return -1;
   }
   zustand_von(modul)->schluessel_typ = reinterpret_cast<PyTypeObject*>(typ);
+  PyObject* fund = PyType_FromModuleAndSpec(modul, &fund_bauplan, nullptr);
+  if (fund == nullptr) {
+    return -1;
+  }
+  zustand_von(modul)->fund_typ = reinterpret_cast<PyTypeObject*>(fund);
   // PyModule_AddObjectRef leaves the module state its own reference.
-  return PyModule_AddObjectRef(modul, "Schluessel", typ);
+  return PyModule_AddObjectRef(modul, "Schluessel", typ) == 0 &&
+                 PyModule_AddObjectRef(modul, "Fund", fund) == 0
+             ? 0
+             : -1;
 }
 
 int modul_besuchen(PyObject* modul, visitproc visit, void* arg) {
   Py_VISIT(zustand_von(modul)->schluessel_typ);
+  Py_VISIT(zustand_von(modul)->fund_typ);
   return 0;
 }
 
 int modul_leeren(PyObject* modul) {
   Py_CLEAR(zustand_von(modul)->schluessel_typ);
+  Py_CLEAR(zustand_von(modul)->fund_typ);
   return 0;
 }
 

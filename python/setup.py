@@ -5,7 +5,12 @@ load time), static and position independent; then the extension module
 against CPython's stable ABI of 3.11, linked with that library.
 
 From a checkout the library's sources are the tree around this folder; an
-sdist carries them in bibliothek/, so it builds on its own."""
+sdist carries them in bibliothek/, so it builds on its own.
+
+With PWD_SYSTEMBIBLIOTHEK=1 in the environment nothing of the library is
+built: the module links the shared library installed on the system (the
+package libpwd-dev, or any prefix that pkg-config names as pwd), and needs
+libpwd.so.1 at run time, as a distribution packages a binding."""
 
 import os
 import re
@@ -16,6 +21,7 @@ from pathlib import Path
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 from setuptools.command.sdist import sdist
+from wheel.bdist_wheel import bdist_wheel
 
 HIER = Path(__file__).resolve().parent
 # What configuring the project and building its library needs.
@@ -34,10 +40,41 @@ def version():
     return re.search(r"project\(\s*pwd\s+VERSION\s+([0-9.]+)", text).group(1)
 
 
+def systembibliothek(ext):
+    """Takes the installed library's flags from pkg-config; a library
+    outside the loader's folders is found at run time by its rpath."""
+    try:
+        flaggen = subprocess.run(["pkg-config", "--cflags", "--libs", "pwd"], check=True,
+                                 capture_output=True, text=True).stdout.split()
+    except (OSError, subprocess.CalledProcessError) as fehler:
+        raise SystemExit("setup.py: PWD_SYSTEMBIBLIOTHEK=1, aber pkg-config findet pwd "
+                         f"nicht (Paket libpwd-dev?): {fehler}") from fehler
+    for flagge in flaggen:
+        art, wert = flagge[:2], flagge[2:]
+        if art == "-I":
+            ext.include_dirs.append(wert)
+        elif art == "-L":
+            ext.library_dirs.append(os.path.normpath(wert))
+            ext.runtime_library_dirs.append(os.path.normpath(wert))
+        elif art == "-l":
+            ext.libraries.append(wert)
+        else:
+            ext.extra_compile_args.append(flagge)
+
+
 class mit_bibliothek(build_ext):
-    """Builds libpwd.a with CMake into the build folder, then the module."""
+    """Builds libpwd.a with CMake into the build folder, then the module;
+    or links the installed library (PWD_SYSTEMBIBLIOTHEK=1)."""
 
     def run(self):
+        # The module is one file, built anew each time: a module left in
+        # build/ by the other kind of build is never taken for this one.
+        self.force = True
+        if os.environ.get("PWD_SYSTEMBIBLIOTHEK") == "1":
+            for ext in self.extensions:
+                systembibliothek(ext)
+            super().run()
+            return
         bau = Path(self.build_temp).resolve() / "pwd"
         aufruf = ["cmake", "-S", str(wurzel()), "-B", str(bau),
                   "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_SHARED_LIBS=OFF",
@@ -68,6 +105,16 @@ class mit_quellen(sdist):
                 shutil.copy2(quelle / teil, ziel / teil)
 
 
+class mit_lizenz(bdist_wheel):
+    """The wheel's .dist-info carries the project's licence, which lies at
+    the top of the tree (or of bibliothek/ in an sdist), outside this
+    folder, where setuptools would look for it."""
+
+    @property
+    def license_paths(self):
+        return [str(wurzel() / "LICENSE")]
+
+
 # The project's warnings; as errors only in the project's own build, not
 # for whoever builds the sdist with another compiler.
 schalter = ["-std=c++20", "-fno-exceptions", "-fvisibility=hidden",
@@ -85,6 +132,7 @@ setup(
         "pwdchiffre._bindung", ["bindung.cpp"],
         define_macros=[("Py_LIMITED_API", "0x030B0000")],
         py_limited_api=True, language="c++", extra_compile_args=schalter)],
-    cmdclass={"build_ext": mit_bibliothek, "sdist": mit_quellen},
+    cmdclass={"build_ext": mit_bibliothek, "sdist": mit_quellen,
+              "bdist_wheel": mit_lizenz},
     options={"bdist_wheel": {"py_limited_api": "cp311"}},
 )

@@ -13,20 +13,33 @@
 # pwd-werkzeuge's programs run from PATH with the bytes of the reference
 # model, man finds the pages, and bash, zsh and fish find the completion
 # where they look. The .zip unpacks and its pwdtest.exe runs under Wine with
-# the same bytes. Needs root, and changes /usr while it runs.
+# the same bytes. The three install over the single package pwd that
+# versions up to 1.0.0 made (built here from the last commit that made it)
+# and leave nothing of either behind once removed. With libpwd-dev in
+# place, the Python wheel builds against the installed shared library
+# (PWD_SYSTEMBIBLIOTHEK=1) and passes the package's tests. Needs root, and
+# changes /usr while it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quelle=$PWD
 
 pakete=(libpwd1 libpwd-dev pwd-werkzeuge)
 arbeit=$(mktemp -d)
-aufraeumen() {
-  local paket
-  for paket in "${pakete[@]}"; do
+# Whatever of the packages is there, purged in one dpkg run, so that none
+# is kept back by another that depends on it.
+alle_entfernen() {
+  local paket da=()
+  for paket in "${pakete[@]}" pwd; do
     if dpkg-query -W "$paket" > /dev/null 2>&1; then
-      dpkg -P "$paket" > /dev/null || true
+      da+=("$paket")
     fi
   done
+  if [[ ${#da[@]} -gt 0 ]]; then
+    dpkg -P "${da[@]}" > /dev/null
+  fi
+}
+aufraeumen() {
+  alle_entfernen || true
   rm -rf "$arbeit"
 }
 trap aufraeumen EXIT
@@ -138,11 +151,22 @@ for programm in pwdtest pwdkrypt; do
     || fehler "$programm gegen libpwd.so.1 gebunden: $gebunden, pwd-werkzeuge haengt von libpwd1 ab: $abhaengig"
 done
 echo "libpwd-dev haengt von libpwd1 (= $version) ab; pwd-werkzeuge gegen libpwd.so.1 gebunden und von libpwd1 abhaengig: $gebunden"
+# Each takes its files over from the single package of earlier versions
+# (Debian policy 7.6.1: Replaces, and Breaks beside it).
+for paket in "${pakete[@]}"; do
+  for art in Replaces Breaks; do
+    [[ $(feld "$paket" "$art") == "pwd (<= 1.0.0)" ]] \
+      || fehler "$paket: $art ist '$(feld "$paket" "$art")', nicht 'pwd (<= 1.0.0)'"
+  done
+done
+echo "jedes Paket: Replaces und Breaks pwd (<= 1.0.0)"
 
 # Installs the given packages in one dpkg run: none of their files may be
 # there before, all must be there after. Slim images keep manual pages and
 # documents out with path-exclude (/etc/dpkg/dpkg.cfg.d/); the packages' own
 # are let in again.
+einschluss=(--path-include='/usr/share/man/man1/pwd*' --path-include='/usr/share/doc/libpwd*'
+            --path-include='/usr/share/doc/pwd-werkzeuge/*' --path-include='/usr/share/doc/pwd/*')
 installieren() {
   local paket datei
   for paket in "$@"; do
@@ -156,8 +180,7 @@ installieren() {
   done
   local debs=()
   for paket in "$@"; do debs+=("${deb[$paket]}"); done
-  dpkg --path-include='/usr/share/man/man1/pwd*' --path-include='/usr/share/doc/libpwd*' \
-    --path-include='/usr/share/doc/pwd-werkzeuge/*' -i "${debs[@]}"
+  dpkg "${einschluss[@]}" -i "${debs[@]}"
   for paket in "$@"; do
     while read -r datei; do
       [[ -e $datei ]] || fehler "nicht installiert: $datei ($paket)"
@@ -180,11 +203,7 @@ entfernen() {
   echo "dpkg -r $1: alle $(wc -l < "$arbeit/$1.dateien") Dateien und $(wc -l < "$arbeit/$1.neue-ordner") neuen Ordner entfernt"
 }
 
-for paket in "${pakete[@]}"; do
-  if dpkg-query -W "$paket" > /dev/null 2>&1; then
-    dpkg -P "$paket"
-  fi
-done
+alle_entfernen
 
 echo "== libpwd1 allein"
 installieren libpwd1
@@ -211,6 +230,28 @@ gcc -std=c99 -pedantic -Wall -Werror -o "$arbeit/c99" tests/verbraucher/c99.c \
 readelf -d "$arbeit/c99" | grep -q 'NEEDED.*\[libpwd\.so\.1\]' \
   || fehler "pkg-config-Verbraucher nicht gegen libpwd.so.1 gebunden"
 echo "find_package und pkg-config: gebaut und gelaufen, das C-Programm gegen libpwd.so.1"
+
+# The Python module against the installed library, as a distribution
+# builds a binding: from a copy of the package's folder without any build
+# of it, into a fresh venv, with the package's tests run on it.
+mkdir "$arbeit/py"
+tar -c --exclude=python/build --exclude=python/dist --exclude=python/bibliothek \
+  --exclude='*.egg-info' --exclude=__pycache__ python LICENSE CMakeLists.txt | tar -x -C "$arbeit/py"
+PWD_SYSTEMBIBLIOTHEK=1 PWD_WERROR=1 /usr/bin/python3 -m build --no-isolation --wheel \
+  --outdir "$arbeit/py/dist" "$arbeit/py/python" > "$arbeit/py/bau.log" 2>&1 \
+  || { cat "$arbeit/py/bau.log" >&2; fehler "das Rad gegen libpwd-dev baut nicht"; }
+/usr/bin/python3 -m venv --system-site-packages "$arbeit/py/venv"
+"$arbeit/py/venv/bin/python" -m pip install -q --no-index --no-deps --disable-pip-version-check \
+  "$arbeit/py/dist"/pwdchiffre-*.whl
+modul=$(echo "$arbeit"/py/venv/lib/python3*/site-packages/pwdchiffre/_bindung.abi3.so)
+readelf -d "$modul" | grep -q 'NEEDED.*\[libpwd\.so\.1\]' \
+  || fehler "pwdchiffre nicht gegen libpwd.so.1 gebunden"
+# Every function of the library comes from it, none is built in.
+nm -D "$modul" | grep -q ' U pwd_finden$' || fehler "pwdchiffre bringt eine eigene Kopie der Bibliothek mit"
+(cd "$arbeit/py" && PWD_DIST="$arbeit/py/dist" "$arbeit/py/venv/bin/python" -m pytest -q \
+  -p no:cacheprovider "$quelle/python/tests/test_pwdchiffre.py" "$quelle/python/tests/test_funde.py" \
+  "$quelle/python/tests/test_rad.py") || fehler "die Tests von pwdchiffre gegen libpwd-dev"
+echo "pwdchiffre gegen libpwd.so.1 aus libpwd-dev gebaut, seine Tests bestanden"
 entfernen libpwd-dev
 [[ -e /usr/lib/libpwd.so.1 ]] || fehler "dpkg -r libpwd-dev nahm libpwd.so.1 mit"
 entfernen libpwd1
@@ -241,6 +282,55 @@ for shell in bash zsh fish; do
   [[ $status -eq 0 || $status -eq 77 ]] || fehler "Vervollstaendigung in $shell"
 done
 entfernen pwd-werkzeuge
+
+echo "== ueber das eine Paket pwd frueherer Versionen"
+# The last commit whose cpack made the single package pwd: the one before
+# the commit that split the components into packages.
+teilung=$(git log --reverse --format=%H -S'CPACK_DEB_COMPONENT_INSTALL' -- cmake/paket.cmake | head -n 1)
+[[ -n $teilung ]] || fehler "kein Commit, der die Pakete teilte (ein flacher Klon?)"
+alt=$(git rev-parse "$teilung^")
+echo "das eine Paket aus $(git log -1 --format='%h %ad' --date=short "$alt")"
+mkdir "$arbeit/alt"
+git archive "$alt" | tar -x -C "$arbeit/alt"
+(cd "$arbeit/alt" && cmake --preset programm > /dev/null \
+  && cmake --build --preset programm --parallel 6 > /dev/null \
+  && cd build/programm && cpack -G DEB > /dev/null) || fehler "das alte Paket baut nicht"
+einzeln=$(echo "$arbeit"/alt/build/programm/pwd_*.deb)
+[[ -f $einzeln ]] || fehler "kein pwd_*.deb aus $alt"
+deb[pwd]=$einzeln
+inhalt pwd > "$arbeit/pwd.dateien"
+grep -qx /usr/bin/pwdkrypt "$arbeit/pwd.dateien" || fehler "das alte pwd ohne /usr/bin/pwdkrypt"
+stand() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null || true; }
+installieren pwd
+[[ $(stand pwd) == "ii " ]] || fehler "pwd nicht installiert: '$(stand pwd)'"
+# As a user installs them: apt sees the Breaks and removes pwd.
+apt-get install -y "${einschluss[@]/#/-oDPkg::Options::=}" "$quelle/${deb[libpwd1]}" "$quelle/${deb[libpwd-dev]}" \
+  "$quelle/${deb[pwd-werkzeuge]}" > "$arbeit/apt.log" 2>&1 \
+  || { cat "$arbeit/apt.log" >&2; fehler "apt-get install ueber pwd scheitert"; }
+[[ $(stand pwd) != "ii " ]] || fehler "pwd nach dem Wechsel noch installiert"
+for paket in "${pakete[@]}"; do
+  [[ $(stand "$paket") == "ii " ]] || fehler "$paket nicht installiert: '$(stand "$paket")'"
+  while read -r datei; do
+    [[ -e $datei ]] || fehler "nach dem Wechsel fehlt: $datei ($paket)"
+  done < "$arbeit/$paket.dateien"
+done
+echo "apt-get install der drei ueber pwd $(dpkg-deb --field "$einzeln" Version): pwd entfernt, alle Dateien da"
+pwdtest_pruefen pwdtest
+apt-get purge -y "${pakete[@]}" pwd > "$arbeit/apt.log" 2>&1 \
+  || { cat "$arbeit/apt.log" >&2; fehler "apt-get purge scheitert"; }
+for paket in "${pakete[@]}" pwd; do
+  [[ -z $(stand "$paket") ]] || fehler "dpkg kennt $paket noch: '$(stand "$paket")'"
+done
+cat "$arbeit"/{pwd,libpwd1,libpwd-dev,pwd-werkzeuge}.dateien | while read -r datei; do
+  [[ ! -e $datei && ! -L $datei ]] || fehler "nach apt-get purge noch da: $datei"
+done
+cat "$arbeit"/{pwd,libpwd1,libpwd-dev,pwd-werkzeuge}.neue-ordner | while read -r datei; do
+  [[ ! -e $datei ]] || fehler "nach apt-get purge noch da: $datei"
+done
+if ldconfig -p | grep -q 'libpwd\.so'; then
+  fehler "nach apt-get purge kennt ldconfig noch libpwd"
+fi
+echo "apt-get purge: keine Datei und kein Ordner von pwd oder den drei uebrig"
 
 echo "== Windows-Archiv"
 cmake --preset windows-programm > /dev/null

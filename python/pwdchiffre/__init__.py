@@ -12,8 +12,10 @@ who tries: never use it to keep a secret.
   once, for streams in pieces, threads and worker processes.
 - viele(schluessel_oder_passwort, werte, *, wie_zeichenkette=False): a
   column of values, each from position 0, in one call.
+- finden(daten, bekannt=None, zeilen=False): the search for a lost
+  password, a Fund or None; pwd_bytes(fund.passwort, daten) opens the data.
 """
 
-from ._bindung import Schluessel, pwd, pwd_bytes, viele
+from ._bindung import Fund, Schluessel, finden, pwd, pwd_bytes, viele
 
-__all__ = ["Schluessel", "pwd", "pwd_bytes", "viele"]
+__all__ = ["Fund", "Schluessel", "finden", "pwd", "pwd_bytes", "viele"]

@@ -26,3 +26,26 @@ def viele(
     *,
     wie_zeichenkette: bool = False,
 ) -> list[bytes]: ...
+@final
+class Fund:
+    """What finden found; made by finden alone, read-only, and its repr
+    shows no byte of the password."""
+    @property
+    def passwort(self) -> bytes:
+        """The password found, letters a to d: pwd_bytes(passwort, daten)
+        opens the data (line by line for zeilen=True)."""
+    @property
+    def laenge(self) -> int:
+        """Its length in bytes, 1 to 255."""
+    @property
+    def sicherheit(self) -> int:
+        """How sure, in percent: 100 only where proven."""
+    @property
+    def sprache(self) -> str:
+        """The model that fitted ("de-latin1", "de-utf-8", "en-latin1",
+        "en-utf-8"), or "" for a known start alone."""
+
+def finden(daten: Buffer, bekannt: Buffer | None = None, zeilen: bool = False) -> Fund | None:
+    """None when nothing is found. Reads at most the first 256 KiB of daten,
+    in place, with the GIL released; a str or a buffer that is not
+    contiguous is refused."""

@@ -123,12 +123,38 @@ ABLEHNUNGEN = [
     ("out nur lesbar", lambda: pwdchiffre.pwd_bytes(b"k", b"ab", out=b"ab"), ValueError, "nur lesbar"),
     ("nicht zusammenhaengend", lambda: pwdchiffre.pwd_bytes(b"k", memoryview(b"abcd")[::2]),
      ValueError, "zusammenhaengend"),
+    ("viele ohne Schluessel", lambda: pwdchiffre.viele(None, [b"a"]), TypeError,
+     "^schluessel_oder_passwort: ein Schluessel oder ein Objekt mit Pufferprotokoll erwartet, "
+     "nicht NoneType$"),
+    ("viele str", lambda: pwdchiffre.viele("k", [b"a"]), TypeError, "^schluessel_oder_passwort: ein str"),
+    ("viele 256 Bytes benannt", lambda: pwdchiffre.viele(b"x" * 256, [b"a"]), ValueError,
+     "^schluessel_oder_passwort: 256 Bytes"),
+    ("Schluessel ohne passwort", lambda: pwdchiffre.Schluessel(), TypeError,
+     "^Schluessel\\(\\): es fehlt das Argument passwort$"),
+    ("Schluessel mit zweien", lambda: pwdchiffre.Schluessel(b"a", b"b"), TypeError,
+     "^Schluessel\\(\\) nimmt hoechstens 1 Argument nach Stelle, nicht 2$"),
+    ("Schluessel unbekanntes", lambda: pwdchiffre.Schluessel(b"a", wort=b"b"), TypeError,
+     "^Schluessel\\(\\): unbekanntes Argument 'wort'$"),
+    ("Schluessel zweimal", lambda: pwdchiffre.Schluessel(b"a", passwort=b"b"), TypeError,
+     "^Schluessel\\(\\): Argument passwort zweimal gegeben$"),
+    ("finden str", lambda: pwdchiffre.finden("text"), TypeError, "^daten: ein str hat keine Bytes"),
+    ("finden bekannt str", lambda: pwdchiffre.finden(b"a", "t"), TypeError, "^bekannt: ein str"),
+    ("finden int", lambda: pwdchiffre.finden(5), TypeError, "^daten: ein Objekt mit Pufferprotokoll"),
+    ("finden nicht zusammenhaengend", lambda: pwdchiffre.finden(memoryview(b"abcd")[::2]),
+     ValueError, "^daten: der Puffer liegt nicht zusammenhaengend"),
+    ("finden bekannt nicht zusammenhaengend",
+     lambda: pwdchiffre.finden(b"ab", numpy.arange(8, dtype=numpy.uint8)[::2]),
+     ValueError, "^bekannt: der Puffer liegt nicht zusammenhaengend"),
+    ("finden ohne daten", lambda: pwdchiffre.finden(bekannt=b"a"), TypeError,
+     "^finden\\(\\): es fehlt das Argument daten$"),
 ]
 
 
 @pytest.mark.parametrize("aufruf, art, text", [a[1:] for a in ABLEHNUNGEN], ids=[a[0] for a in ABLEHNUNGEN])
 def test_ablehnung(aufruf, art, text):
-    with pytest.raises(art, match=text.replace("[", r"\[").replace("*", r"\*")):
+    if not text.startswith("^"):
+        text = text.replace("[", r"\[").replace("*", r"\*")
+    with pytest.raises(art, match=text):
         aufruf()
 
 
@@ -317,3 +343,4 @@ def test_stubs_und_doku_passen_zum_modul():
     assert str(inspect.signature(pwdchiffre.Schluessel)) == "(passwort)"
     assert str(inspect.signature(pwdchiffre.viele)) == \
         "(schluessel_oder_passwort, werte, *, wie_zeichenkette=False)"
+    assert str(inspect.signature(pwdchiffre.finden)) == "(daten, bekannt=None, zeilen=False)"

@@ -42,6 +42,11 @@ def test_ein_rad_fuer_die_stabile_abi(rad):
     assert module == ["pwdchiffre/_bindung.abi3.so"], namen
     for datei in ("pwdchiffre/py.typed", "pwdchiffre/_bindung.pyi", "pwdchiffre/__init__.py"):
         assert datei in namen
+    # The licence travels in the .dist-info, as the project's own text.
+    lizenz = [n for n in namen if n.endswith(".dist-info/LICENSE")]
+    assert len(lizenz) == 1, namen
+    with zipfile.ZipFile(rad) as z:
+        assert z.read(lizenz[0]) == (BAUM / "LICENSE").read_bytes()
 
 
 def test_im_frischen_venv_ausserhalb_des_baums(rad, tmp_path):
