@@ -220,7 +220,7 @@ befehl argument_nehmen(void* ziel, int /*argc*/, char** argv, int& i,
     return falscher_aufruf(
         l.k, {"unerwartetes Argument '", gezeigt(arg).text(), "'"});
   }
-  einstellung* e = l.alle.at(a.lang);
+  einstellung* e = l.alle[a.lang];
   if (a.wert == nullptr) {
     return falscher_aufruf(l.k, {"Option ", e->option, " braucht einen Wert"});
   }
@@ -256,7 +256,7 @@ befehl argumente_lesen(int argc, char** argv, const einstellungen& alle,
   lesestand l{alle, {konsole, fehler}};
   std::array<befehlszeile::lang, std::tuple_size_v<einstellungen>> lange{};
   for (std::size_t k = 0; k < alle.size(); ++k) {
-    lange.at(k) = {alle.at(k)->option, true};
+    lange[k] = {alle[k]->option, true};
   }
   const befehlszeile::stimme s{"pwdtest", zeile_melden, &l.k};
   const befehl b =
