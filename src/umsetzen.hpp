@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pwd_c.h"
+
 namespace pwd_innen {
 
-constexpr std::size_t laenge_max = 255;
+constexpr std::size_t laenge_max = PWD_PASSWORT_MAX;
 constexpr std::size_t block_laenge = 64;
 constexpr std::size_t gruppe_laenge = 4 * block_laenge;
 
