@@ -33,8 +33,9 @@ using meldung::gezeigt;
 using meldung::grund;
 using meldung::zahl;
 
-constexpr std::size_t puffer_groesse = 256;
-constexpr std::size_t wert_max = puffer_groesse - 1;
+// A setting's value is at most as long as a password.
+constexpr std::size_t wert_max = PWD_PASSWORT_MAX;
+constexpr std::size_t puffer_groesse = wert_max + 1;
 using puffer = std::array<char, puffer_groesse>;
 
 constexpr const char* dateiname = "pwdtest.txt";
