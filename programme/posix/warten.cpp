@@ -39,15 +39,16 @@ void sicher(int ergebnis) {
 riegel::riegel() {
   objekte& o = *new (platz.data()) objekte;
   sicher(pthread_mutex_init(&o.m, nullptr));
-  for (pthread_cond_t& c : o.c) {
-    sicher(pthread_cond_init(&c, nullptr));
+  // Each by its address: the type is the library's to look into.
+  for (pthread_cond_t* c = o.c; c != o.c + bedingungen; ++c) {
+    sicher(pthread_cond_init(c, nullptr));
   }
 }
 
 riegel::~riegel() {
   objekte& o = von(*this);
-  for (pthread_cond_t& c : o.c) {
-    (void)pthread_cond_destroy(&c);
+  for (pthread_cond_t* c = o.c; c != o.c + bedingungen; ++c) {
+    (void)pthread_cond_destroy(c);
   }
   (void)pthread_mutex_destroy(&o.m);
 }
