@@ -203,6 +203,19 @@ struct hilfetext {
   }
 };
 
+// The length of the longest line of `text`, without its LF: a help whose
+// lines stay under 80 fits every terminal.
+constexpr std::size_t breiteste_zeile(std::string_view text) {
+  std::size_t breiteste = 0;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    const std::size_t n = lf == std::string_view::npos ? text.size() : lf;
+    breiteste = n > breiteste ? n : breiteste;
+    text.remove_prefix(lf == std::string_view::npos ? n : n + 1);
+  }
+  return breiteste;
+}
+
 // The help of a program whose `teile` name its parts: static constexpr
 // members `kopf`, `zeilen` (the option table) and `fuss`.
 template <typename teile>

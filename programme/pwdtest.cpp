@@ -113,6 +113,8 @@ struct hilfe_teile {
 // clang-format on
 
 constexpr auto hilfetext = befehlszeile::hilfe_bauen<hilfe_teile>();
+static_assert(befehlszeile::breiteste_zeile(hilfetext.text()) < 80,
+              "every line of the help fits a terminal of 80 columns");
 
 // The line end of the transcript and of pwdtest.txt, on every platform.
 constexpr std::string_view crlf = "\r\n";
