@@ -85,6 +85,8 @@ constexpr std::array<option, 2> optionen{{
 // The help, with the options from the table; one literal for each line
 // that the text around them shows.
 struct hilfe_teile {
+  // Read by hilfe_bauen, as are the members below.
+  // cppcheck-suppress unusedStructMember
   static constexpr std::string_view kopf =
     "Aufruf: pwdtest [OPTION]...\n"
     "Schreibt die Testdatei pwdtest.txt in das aktuelle Verzeichnis: je Zeile\n"
@@ -93,6 +95,7 @@ struct hilfe_teile {
     "dem Vorfuehrpasswort und zeigt das Ergebnis.\n"
     "\n";
   static constexpr const auto& zeilen = optionen;
+  // cppcheck-suppress unusedStructMember
   static constexpr std::string_view fuss =
     "\n"
     "Ohne Option gelten die Umgebungsvariablen PWDTEST_PASSWORT und\n"
