@@ -93,17 +93,27 @@ if(NOT WIN32)
     install(FILES ${seite} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             COMPONENT werkzeuge)
 
-    # Completion for bash, zsh and fish, written from the program's table
-    # in vervollstaendigung/, where the shells look for it.
-    set(tabelle ${PROJECT_SOURCE_DIR}/vervollstaendigung/${programm}.txt)
+    # Completion for bash, zsh and fish, written from the rows of the
+    # program's option table and the command line's own, into
+    # vervollstaendigung/, where the shells look for it. pwdkrypt takes
+    # file names beside its options, pwdtest nothing.
+    set(programme ${PROJECT_SOURCE_DIR}/programme)
+    if(programm STREQUAL "pwdkrypt")
+      set(quellen ${programme}/krypt_aufruf.cpp ${programme}/befehlszeile.hpp)
+      set(argumente datei)
+    else()
+      set(quellen ${programme}/pwdtest.cpp ${programme}/befehlszeile.hpp)
+      set(argumente -)
+    endif()
     set(erzeugen ${PROJECT_SOURCE_DIR}/vervollstaendigung/erzeugen.cmake)
     set(ordner ${PROJECT_BINARY_DIR}/vervollstaendigung)
+    list(JOIN quellen "|" quellen_liste)
     add_custom_command(
       OUTPUT ${ordner}/bash/${programm} ${ordner}/zsh/_${programm}
              ${ordner}/fish/${programm}.fish
-      COMMAND ${CMAKE_COMMAND} -DTABELLE=${tabelle} -DPROGRAMM=${programm}
-              -DZIEL=${ordner} -P ${erzeugen}
-      DEPENDS ${tabelle} ${erzeugen}
+      COMMAND ${CMAKE_COMMAND} "-DQUELLEN=${quellen_liste}" -DARGUMENTE=${argumente}
+              -DPROGRAMM=${programm} -DZIEL=${ordner} -P ${erzeugen}
+      DEPENDS ${quellen} ${erzeugen}
       VERBATIM)
     add_custom_target(
       vervollstaendigung_${programm} ALL

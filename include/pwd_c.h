@@ -40,6 +40,9 @@ PWD_EXPORT int pwd_bytes(const char* password, size_t password_len,
                          uint64_t position, const void* text, size_t len,
                          void* out);
 
+/* The longest password of every form, in bytes. */
+#define PWD_PASSWORT_MAX 255
+
 /* A prepared key: laid once from a password, applied to any number of texts
  * or to a stream in pieces. Fixed size, needs no heap memory, may be copied
  * byte for byte; its contents are private to the library. */
@@ -62,15 +65,18 @@ PWD_EXPORT int pwd_legen(pwd_schluessel* key, const char* password,
 PWD_EXPORT int pwd_anwenden(const pwd_schluessel* key, uint64_t position,
                             const void* text, size_t len, void* out);
 
+/* How many bytes of its data pwd_finden reads at most: its sample. */
+#define PWD_FINDEN_STICHPROBE 262144
+
 /* What pwd_finden found. */
 typedef struct pwd_fund { /* NOLINT(modernize-use-using): C */
   int gefunden;           /* 1: a password that opens the data; 0: none */
-  size_t laenge;          /* its length, 1 to 255 */
-  char passwort[256];     /* the password, letters a to d, NUL-terminated */
-  int sicherheit;         /* how sure, in percent: 100 only where proven */
-  const char* sprache;    /* the model that fitted, "de-latin1", "de-utf-8",
-                             "en-latin1" or "en-utf-8"; "" for a known start
-                             alone or when nothing was found */
+  size_t laenge;          /* its length, 1 to PWD_PASSWORT_MAX */
+  char passwort[PWD_PASSWORT_MAX + 1]; /* letters a to d, NUL-terminated */
+  int sicherheit;      /* how sure, in percent: 100 only where proven */
+  const char* sprache; /* the model that fitted, "de-latin1", "de-utf-8",
+                          "en-latin1" or "en-utf-8"; "" for a known start
+                          alone or when nothing was found */
 } pwd_fund;
 
 /* Looks for a password that turns the `len` bytes at `daten` (changed by
@@ -85,10 +91,10 @@ typedef struct pwd_fund { /* NOLINT(modernize-use-using): C */
  * text; a start that fits no key finds nothing. Otherwise byte bigram
  * models of German and English prose, in Latin-1 and UTF-8, decide, and
  * data that is no prose under any key of 1 to 255 bytes finds nothing. Only
- * the first 262144 bytes (256 KiB) are read, a bounded number of times; the
- * search obtains one block of working memory of fixed size. Fills `fund` and
- * returns 0, found or not; a negative value for a null `fund`, a null
- * pointer with a non-zero length, or no working memory. */
+ * the first PWD_FINDEN_STICHPROBE bytes (256 KiB) are read, a bounded number
+ * of times; the search obtains one block of working memory of fixed size.
+ * Fills `fund` and returns 0, found or not; a negative value for a null
+ * `fund`, a null pointer with a non-zero length, or no working memory. */
 PWD_EXPORT int pwd_finden(const void* daten, size_t len, const void* bekannt,
                           size_t bekannt_len, int zeilen, pwd_fund* fund);
 

@@ -11,8 +11,8 @@
 // against anyone who tries: do not use it to keep secrets.
 import { wasmBase64 } from "./pwd_wasm.js";
 
-const laengeMax = 255;
-const schluesselGroesse = 640;
+let laengeMax = 0; // PWD_PASSWORT_MAX and
+let schluesselGroesse = 0; // PWD_SCHLUESSEL_GROESSE, read from the module
 // Bytes changed per call into the WebAssembly memory: larger data passes in
 // pieces of this size, so the memory stays the same whatever the length.
 const stueckGroesse = 1 << 20;
@@ -54,6 +54,9 @@ async function starten() {
   const { instance } = await WebAssembly.instantiate(ausBase64(wasmBase64), {});
   const e = instance.exports;
   e._initialize();
+  const grenze = (name) => new DataView(e.memory.buffer).getUint32(e[name].value, true);
+  laengeMax = grenze("pwd_passwort_max");
+  schluesselGroesse = grenze("pwd_schluessel_groesse");
   const platz = e.malloc(stueckGroesse);
   const pw = e.malloc(laengeMax + 1);
   const f = e.malloc(fund.groesse);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // pwdkrypt's diagnostics and its progress line, all on standard error, each
 // line built whole and written at once.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,15 +32,16 @@ kanalname::kanalname(griff k) {
 void fortschritt::starten(std::uint64_t bytes) {
   an = true;
   gesamt = bytes;
-  beginn = uhr::now();
+  beginn = plattform::uhr_ns();
   zeichnen(0);
   zuletzt = beginn;
 }
 
 void fortschritt::erreicht(std::uint64_t pos) {
-  if (an && uhr::now() - zuletzt >= std::chrono::milliseconds(100)) {
+  constexpr std::int64_t zehntelsekunde = 100000000;
+  if (an && plattform::uhr_ns() - zuletzt >= zehntelsekunde) {
     zeichnen(pos);
-    zuletzt = uhr::now();
+    zuletzt = plattform::uhr_ns();
   }
 }
 
@@ -51,7 +51,7 @@ void fortschritt::zeichnen(std::uint64_t pos) {
   z.dazu(zahl(gesamt == 0 ? 100 : pos * 100 / gesamt).text());
   z.dazu(" %");
   const double sekunden =
-      std::chrono::duration<double>(uhr::now() - beginn).count();
+      static_cast<double>(plattform::uhr_ns() - beginn) / 1e9;
   if (pos > 0 && sekunden > 0) {
     const double rate = static_cast<double>(pos) / sekunden;
     const auto rest = static_cast<unsigned long long>(

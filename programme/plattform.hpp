@@ -282,6 +282,33 @@ bool faden_starten(faden& f, void (*lauf)(void*), void* arg);
 // Waits until a started thread has ended.
 void faden_warten(faden& f);
 
+// --- Waiting for the other thread, and the clock (warten.cpp) -------------
+
+// A lock and two conditions under it, for two threads that hand each other
+// work: a thread that holds the lock waits on a condition, the lock given
+// up while it sleeps, until the other thread wakes that condition (or the
+// system wakes it for nothing: the caller checks again). The system's
+// objects live in `platz`. No call of them fails on a lock used so; one
+// that did would be a fault of the program, which it ends (abort).
+struct riegel {
+  riegel();
+  ~riegel();
+  riegel(const riegel&) = delete;
+  riegel& operator=(const riegel&) = delete;
+
+  void zu();   // takes the lock
+  void auf();  // gives it back
+  // With the lock held: sleeps until woken, then holds the lock again.
+  void warten(std::size_t bedingung);
+  void wecken(std::size_t bedingung);
+
+  static constexpr std::size_t bedingungen = 2;
+  alignas(16) std::array<unsigned char, 192> platz{};
+};
+
+// A clock that only moves forward, in nanoseconds from a start of its own.
+std::int64_t uhr_ns();
+
 }  // namespace plattform
 
 #endif

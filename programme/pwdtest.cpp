@@ -33,8 +33,9 @@ using meldung::gezeigt;
 using meldung::grund;
 using meldung::zahl;
 
-constexpr std::size_t puffer_groesse = 256;
-constexpr std::size_t wert_max = puffer_groesse - 1;
+// A setting's value is at most as long as a password.
+constexpr std::size_t wert_max = PWD_PASSWORT_MAX;
+constexpr std::size_t puffer_groesse = wert_max + 1;
 using puffer = std::array<char, puffer_groesse>;
 
 constexpr const char* dateiname = "pwdtest.txt";
@@ -64,22 +65,38 @@ static_assert(sizeof(quelle_vorgabe) == puffer_groesse);
 constexpr const char* passwort_vorgabe = "tulpen";
 constexpr const char* demotext = "Hallo Welt!";
 
-// The help, one literal for each line it shows.
+// The driver's options, one row each: how the help and the completion show
+// it (befehlszeile.hpp; the build writes the shells' completion from these
+// rows) and the environment variable that stands in for it.
+struct option : befehlszeile::beschreibung {
+  const char* variable;
+};
+
 // clang-format off
-constexpr std::string_view hilfetext =
+constexpr std::array<option, 2> optionen{{
+    {{'\0', "--passwort", "TEXT", "das Vorfuehrpasswort",
+      "Vorfuehrpasswort (Vorgabe: tulpen)"},
+     "PWDTEST_PASSWORT"},
+    {{'\0', "--quelle", "TEXT", "die Passwortquelle",
+      "Passwortquelle (Vorgabe: ein eingebauter Text)"},
+     "PWDTEST_QUELLE"},
+}};
+
+// The help, with the options from the table; one literal for each line
+// that the text around them shows.
+struct hilfe_teile {
+  // Read by hilfe_bauen, as are the members below.
+  // cppcheck-suppress unusedStructMember
+  static constexpr std::string_view kopf =
     "Aufruf: pwdtest [OPTION]...\n"
     "Schreibt die Testdatei pwdtest.txt in das aktuelle Verzeichnis: je Zeile\n"
     "den Beispieltext, verschluesselt mit dem 1, 2, 3, ... Bytes langen Anfang\n"
     "der Passwortquelle. Danach ver- und entschluesselt es \"Hallo Welt!\" mit\n"
     "dem Vorfuehrpasswort und zeigt das Ergebnis.\n"
-    "\n"
-    "  --passwort=TEXT, --passwort TEXT\n"
-    "                     Vorfuehrpasswort (Vorgabe: tulpen)\n"
-    "  --quelle=TEXT, --quelle TEXT\n"
-    "                     Passwortquelle (Vorgabe: ein eingebauter Text)\n"
-    "  -h, --hilfe, --help\n"
-    "                     diese Hilfe zeigen und beenden\n"
-    "  --version          die Version zeigen und beenden\n"
+    "\n";
+  static constexpr const auto& zeilen = optionen;
+  // cppcheck-suppress unusedStructMember
+  static constexpr std::string_view fuss =
     "\n"
     "Ohne Option gelten die Umgebungsvariablen PWDTEST_PASSWORT und\n"
     "PWDTEST_QUELLE, ohne diese die Vorgaben. Jeder Wert ist hoechstens 255 Bytes\n"
@@ -95,7 +112,12 @@ constexpr std::string_view hilfetext =
     "\n"
     "Die Verschluesselung verbirgt Text nur vor einem fluechtigen Blick und\n"
     "schuetzt nichts gegen jemanden, der es darauf anlegt.\n";
+};
 // clang-format on
+
+constexpr auto hilfetext = befehlszeile::hilfe_bauen<hilfe_teile>();
+static_assert(befehlszeile::breiteste_zeile(hilfetext.text()) < 80,
+              "every line of the help fits a terminal of 80 columns");
 
 // The line end of the transcript and of pwdtest.txt, on every platform.
 constexpr std::string_view crlf = "\r\n";
@@ -183,11 +205,10 @@ void melde(kanal& konsole, kanal& fehler,
   zeile_melden(&k, true, teile);
 }
 
-// One setting of the driver: its option, its environment variable and the
-// value that applies, which starts as the built-in default.
+// One setting of the driver: its option and the value that applies, which
+// starts as the built-in default.
 struct einstellung {
-  std::string_view option;
-  const char* variable;
+  const option& o;
   const char* wert;
   bool gesetzt;  // given on the command line
 };
@@ -220,9 +241,9 @@ befehl argument_nehmen(void* ziel, int /*argc*/, char** argv, int& i,
     return falscher_aufruf(
         l.k, {"unerwartetes Argument '", gezeigt(arg).text(), "'"});
   }
-  einstellung* e = l.alle.at(a.lang);
+  einstellung* e = l.alle[a.lang];
   if (a.wert == nullptr) {
-    return falscher_aufruf(l.k, {"Option ", e->option, " braucht einen Wert"});
+    return falscher_aufruf(l.k, {"Option ", e->o.lang, " braucht einen Wert"});
   }
   e->wert = a.wert;
   e->gesetzt = true;
@@ -233,10 +254,10 @@ befehl argument_nehmen(void* ziel, int /*argc*/, char** argv, int& i,
 // value may be longer than a text buffer holds.
 befehl werte_pruefen(const einstellungen& alle, kanaele& k) {
   for (einstellung* e : alle) {
-    std::string_view herkunft = e->option;
+    std::string_view herkunft = e->o.lang;
     if (!e->gesetzt) {
-      herkunft = e->variable;
-      if (const char* wert = plattform::umgebung(e->variable)) {
+      herkunft = e->o.variable;
+      if (const char* wert = plattform::umgebung(e->o.variable)) {
         e->wert = wert;
       }
     }
@@ -256,7 +277,7 @@ befehl argumente_lesen(int argc, char** argv, const einstellungen& alle,
   lesestand l{alle, {konsole, fehler}};
   std::array<befehlszeile::lang, std::tuple_size_v<einstellungen>> lange{};
   for (std::size_t k = 0; k < alle.size(); ++k) {
-    lange.at(k) = {alle.at(k)->option, true};
+    lange[k] = {alle[k]->o.lang, true};
   }
   const befehlszeile::stimme s{"pwdtest", zeile_melden, &l.k};
   const befehl b =
@@ -364,15 +385,14 @@ bool vorfuehrung(const char* demo_passwort, puffer& passwort, puffer& aus,
 }
 
 int lauf(int argc, char** argv, kanal& konsole, kanal& fehler) {
-  einstellung passwort{"--passwort", "PWDTEST_PASSWORT", passwort_vorgabe,
-                       false};
-  einstellung quelle{"--quelle", "PWDTEST_QUELLE", quelle_vorgabe, false};
+  einstellung passwort{optionen[0], passwort_vorgabe, false};
+  einstellung quelle{optionen[1], quelle_vorgabe, false};
   const einstellungen alle{&passwort, &quelle};
   switch (argumente_lesen(argc, argv, alle, konsole, fehler)) {
     case befehl::falsch:
       return 2;
     case befehl::hilfe:
-      befehlszeile::zeigen(hilfetext,
+      befehlszeile::zeigen(hilfetext.text(),
                            [&konsole](std::string_view t) { roh(konsole, t); });
       return 0;
     case befehl::version:

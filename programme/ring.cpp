@@ -3,10 +3,8 @@
 
 #include <array>
 #include <cerrno>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 namespace krypt {
 
@@ -23,9 +21,8 @@ using plattform::griff;
 // each block itself before it reads the next, and a failed write is
 // reported at once.
 struct ring {
-  std::mutex m;
-  std::condition_variable schreiber_wecken;
-  std::condition_variable leser_wecken;
+  // The lock over every field below, and who waits on it.
+  plattform::riegel riegel;
   std::array<std::size_t, ring_bloecke> laenge{};
   // Counted modulo 2 to the width of size_t, a multiple of the ring's size:
   // only their difference and their remainder by that size are used.
@@ -39,17 +36,22 @@ struct ring {
   std::size_t platz = ring_bloecke;  // blocks in use: 1 without a writer
 };
 
+// The conditions of the ring's lock: the one each side sleeps on.
+constexpr std::size_t schreiber_bedingung = 0;
+constexpr std::size_t leser_bedingung = 1;
+
 // The ring's blocks: static, so that their size costs no stack.
 alignas(64) std::array<std::array<char, block_groesse>, ring_bloecke> bloecke;
 
 // Writes the oldest block of the ring, the lock released meanwhile. False
 // when the write failed (r.fehler tells why).
-bool aeltesten_schreiben(ring& r, std::unique_lock<std::mutex>& sperre) {
+bool aeltesten_schreiben(ring& r) {
   const std::size_t i = r.geschrieben % r.platz;
   const std::size_t n = r.laenge[i];
-  sperre.unlock();
-  const int nr = plattform::schreiben(r.aus, bloecke[i].data(), n);
-  sperre.lock();
+  r.riegel.auf();
+  const plattform::fehlernr nr =
+      plattform::schreiben(r.aus, bloecke[i].data(), n);
+  r.riegel.zu();
   if (nr != 0) {
     r.fehler = nr;
     return false;
@@ -63,32 +65,33 @@ bool aeltesten_schreiben(ring& r, std::unique_lock<std::mutex>& sperre) {
 // is free again.
 void schreiber(void* arg) {
   ring& r = *static_cast<ring*>(arg);
-  std::unique_lock sperre(r.m);
+  r.riegel.zu();
   for (;;) {
     while (r.geschrieben == r.gelesen && !r.ende) {
       r.schreiber_wartet = true;
-      r.schreiber_wecken.wait(sperre);
+      r.riegel.warten(schreiber_bedingung);
       r.schreiber_wartet = false;
     }
     if (r.geschrieben == r.gelesen) {
-      return;
+      break;
     }
-    const bool geschafft = aeltesten_schreiben(r, sperre);
+    const bool geschafft = aeltesten_schreiben(r);
     if (r.leser_wartet &&
         (!geschafft || r.gelesen - r.geschrieben <= ring_bloecke / 2)) {
-      r.leser_wecken.notify_one();
+      r.riegel.wecken(leser_bedingung);
     }
     if (!geschafft) {
-      return;
+      break;
     }
   }
+  r.riegel.auf();
 }
 
 }  // namespace
 
-ausgang bloecke_wandeln(const pwd_schluessel& schluessel, plattform::griff ein,
-                        plattform::griff aus, bool nebenbei,
-                        void (*nach_block)(std::uint64_t position)) {
+befund bloecke_wandeln(const pwd_schluessel& schluessel, plattform::griff ein,
+                       plattform::griff aus, bool nebenbei,
+                       void (*nach_block)(std::uint64_t position)) {
   ring r;
   r.aus = aus;
   plattform::faden faden;
@@ -97,14 +100,14 @@ ausgang bloecke_wandeln(const pwd_schluessel& schluessel, plattform::griff ein,
     r.platz = 1;
   }
   std::uint64_t position = 0;
-  ausgang eingang;  // what failed on the input side
-  std::unique_lock sperre(r.m);
+  befund eingabeseite;  // what failed on the input side
+  r.riegel.zu();
   for (;;) {
     if (r.gelesen - r.geschrieben == r.platz) {
       r.leser_wartet = true;
-      r.leser_wecken.wait(sperre, [&r] {
-        return r.fehler != 0 || r.gelesen - r.geschrieben <= ring_bloecke / 2;
-      });
+      while (r.fehler == 0 && r.gelesen - r.geschrieben > ring_bloecke / 2) {
+        r.riegel.warten(leser_bedingung);
+      }
       // The writer reads the flag while the reader waits.
       // cppcheck-suppress redundantAssignment
       r.leser_wartet = false;
@@ -113,42 +116,42 @@ ausgang bloecke_wandeln(const pwd_schluessel& schluessel, plattform::griff ein,
       break;
     }
     const std::size_t i = r.gelesen % r.platz;
-    sperre.unlock();
+    r.riegel.auf();
     const long long n = plattform::lesen(ein, bloecke[i].data(), block_groesse);
     if (n < 0) {
-      eingang = {seite::lesen, errno};
+      eingabeseite = {seite::lesen, errno};
     } else if (n > 0 && pwd_anwenden(&schluessel, position, bloecke[i].data(),
                                      static_cast<std::size_t>(n),
                                      bloecke[i].data()) != 0) {
-      eingang = {seite::verschluesseln, EINVAL};
+      eingabeseite = {seite::verschluesseln, EINVAL};
     }
-    sperre.lock();
-    if (n <= 0 || eingang.nr != 0) {
+    r.riegel.zu();
+    if (n <= 0 || eingabeseite.nr != 0) {
       break;
     }
     r.laenge[i] = static_cast<std::size_t>(n);
     ++r.gelesen;
     position += static_cast<std::size_t>(n);
-    if (!nebenbei && !aeltesten_schreiben(r, sperre)) {
+    if (!nebenbei && !aeltesten_schreiben(r)) {
       break;
     }
     if (r.schreiber_wartet) {
-      r.schreiber_wecken.notify_one();
+      r.riegel.wecken(schreiber_bedingung);
     }
-    sperre.unlock();
+    r.riegel.auf();
     nach_block(position);
-    sperre.lock();
+    r.riegel.zu();
   }
   r.ende = true;
-  r.schreiber_wecken.notify_one();
-  sperre.unlock();
+  r.riegel.wecken(schreiber_bedingung);
+  r.riegel.auf();
   if (nebenbei) {
     plattform::faden_warten(faden);
   }
   if (r.fehler != 0) {
     return {seite::schreiben, r.fehler};
   }
-  return eingang;
+  return eingabeseite;
 }
 
 }  // namespace krypt

@@ -26,7 +26,7 @@ static_assert((ring_bloecke & (ring_bloecke - 1)) == 0,
 // What failed, if anything: reading the input, the cipher, or writing the
 // output; and the errno of it (EINVAL for the cipher).
 enum class seite { keine, lesen, verschluesseln, schreiben };
-struct ausgang {
+struct befund {
   seite wo = seite::keine;
   plattform::fehlernr nr = 0;
 };
@@ -35,9 +35,9 @@ struct ausgang {
 // `nebenbei` asks for the writer thread, and `nach_block` is told the
 // position after each block. A failed write is reported before a failed read
 // after it.
-ausgang bloecke_wandeln(const pwd_schluessel& schluessel, plattform::griff ein,
-                        plattform::griff aus, bool nebenbei,
-                        void (*nach_block)(std::uint64_t position));
+befund bloecke_wandeln(const pwd_schluessel& schluessel, plattform::griff ein,
+                       plattform::griff aus, bool nebenbei,
+                       void (*nach_block)(std::uint64_t position));
 
 }  // namespace krypt
 

@@ -25,7 +25,7 @@ namespace {
 // well above the cost of giving up the GIL and taking it back.
 constexpr Py_ssize_t ohne_gil_ab = Py_ssize_t{64} * 1024;
 
-constexpr Py_ssize_t passwort_max = 255;
+constexpr Py_ssize_t passwort_max = PWD_PASSWORT_MAX;
 
 // An owned reference, released at the end of scope unless given away.
 struct ref {

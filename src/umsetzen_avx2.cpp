@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The transform with 32-byte vectors. This file alone is compiled for AVX2,
-// and the chooser calls it only on processors that have it. Everything it
-// defines stays private to it, and it instantiates no template of the
-// standard library: an inline function of a shared header, compiled here
-// for AVX2, could be taken for the whole program by the linker.
+// The laying of the mask pattern and the transform, with 32-byte vectors.
+// This file alone is compiled for AVX2, and the chooser calls it only on
+// processors that have it. Everything it defines stays private to it, and
+// it instantiates no template of the standard library: an inline function
+// of a shared header, compiled here for AVX2, could be taken for the whole
+// program by the linker.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -53,8 +54,9 @@ __m256i vektor(const unsigned char* m, const char* ein,
   return _mm256_xor_si256(lade(ein + j), lade(m + j));
 }
 
+// Stores the vector w at offset j of aus, past the caches with `strom`.
 template <bool strom>
-void lege(char* aus, std::size_t j, __m256i w) noexcept {
+void speichern(char* aus, std::size_t j, __m256i w) noexcept {
   auto* ziel = reinterpret_cast<__m256i*>(aus + j);
   if constexpr (strom) {
     _mm256_stream_si256(ziel, w);
@@ -123,10 +125,10 @@ void gruppe(const unsigned char* m, const char* ein, char* aus,
 #pragma GCC unroll 8
   for (std::size_t j = 0; j < gruppe_laenge / breite - 1; ++j) {
     if (j < ganze) {
-      lege<strom>(aus, j * breite, w[j]);
+      speichern<strom>(aus, j * breite, w[j]);
     }
   }
-  lege<strom>(aus, n - breite, letzt);
+  speichern<strom>(aus, n - breite, letzt);
 }
 
 // Row l (below 32) holds j mod l for every j below 64, and of the second
@@ -179,8 +181,8 @@ std::size_t perioden(const unsigned char* muster, std::size_t l,
   for (; t - k >= schritt; k += schritt) {
 #pragma GCC unroll 16
     for (std::size_t j = 0; j < p; ++j) {
-      lege<strom>(aus + k, j * breite,
-                  _mm256_xor_si256(lade(ein + k + (j * breite)), m[j]));
+      speichern<strom>(aus + k, j * breite,
+                       _mm256_xor_si256(lade(ein + k + (j * breite)), m[j]));
     }
   }
   return k;
@@ -249,8 +251,8 @@ std::size_t verschobene_gruppen(const unsigned char* muster, std::size_t l,
   for (; t - k >= gruppe_laenge; k += gruppe_laenge) {
 #pragma GCC unroll 8
     for (std::size_t j = 0; j < anzahl; ++j) {
-      lege<strom>(aus + k, j * breite,
-                  _mm256_xor_si256(lade(ein + k + (j * breite)), m[j]));
+      speichern<strom>(aus + k, j * breite,
+                       _mm256_xor_si256(lade(ein + k + (j * breite)), m[j]));
     }
     pos += s;
     pos = pos >= l ? pos - l : pos;
@@ -348,7 +350,7 @@ void gruppen(const unsigned char* muster, std::size_t l, std::size_t pos,
   for (; t - k >= gruppe_laenge; k += gruppe_laenge) {
 #pragma GCC unroll 8
     for (std::size_t j = 0; j < gruppe_laenge; j += breite) {
-      lege<strom>(aus + k, j, vektor(muster + pos, ein + k, j));
+      speichern<strom>(aus + k, j, vektor(muster + pos, ein + k, j));
     }
     pos += schritt;
     pos = pos >= l ? pos - l : pos;

@@ -178,6 +178,7 @@ class Fall:
     fortschritt_zahlen: bool = False  # each progress line held against strace's record
     frist: int = 300  # seconds the run may take before it counts as hanging
     offene_dateien: int = 0  # RLIMIT_NOFILE of the run
+    adressraum: int = 0  # RLIMIT_AS of the run, in bytes
     speicher: tuple = ()  # (k, b): the peak memory grows by at most b bytes a file over k files
     waehrenddessen: tuple = ()  # what another process does meanwhile, see waehrenddessen()
     attribute: dict = dataclasses.field(default_factory=dict)  # name -> commands before the run
@@ -879,6 +880,15 @@ FAELLE = [
     Fall("ersetzen_viele_wenige_griffe", args=[b"-qi"] + [n.encode() for n in VIELE[:700]],
          env=pw(TULPE), dateien={n: n.encode() for n in VIELE[:700]}, offene_dateien=256,
          danach={n: chiffrat(TULPE, n.encode()) for n in VIELE[:700]}),
+    # Room for each argument as a file comes from the heap before the first
+    # is read: 150001 arguments want some 17 MB there, which a space of
+    # 16 MB, where the program itself fits, does not give.
+    Fall("kein_speicher_fuer_argumente", args=[b"-q"] * 150000, adressraum=16 << 20,
+         status=1, stderr=b"pwdkrypt: kein Speicher fuer 150001 Argumente\n",
+         nur_posix="Windows kennt keine Grenze des Adressraums",
+         nicht_unter={"qemu": "der Emulator selbst braucht mehr Adressraum",
+                      "asan": "AddressSanitizer legt Schattenspeicher an",
+                      "tsan": "ThreadSanitizer legt Schattenspeicher an"}),
     Fall("ersetzen_viele_speicher", args=[b"-qi"] + [n.encode() for n in VIELE],
          env=pw(TULPE), dateien={n: n.encode() for n in VIELE}, speicher=(100, 512),
          nicht_unter={"asan": "AddressSanitizer haelt freigegebenen Speicher zurueck",
@@ -1453,6 +1463,16 @@ def mit_dateien(anzahl, davor):
     return vorher
 
 
+def mit_adressraum(groesse, davor):
+    """At most `groesse` bytes of address space in the child, as `ulimit -v`
+    sets."""
+    def vorher():
+        if davor:
+            davor()
+        resource.setrlimit(resource.RLIMIT_AS, (groesse, groesse))
+    return vorher
+
+
 def attribute_gehen(faehigkeit):
     """Why the temporary folders hold no extended attributes and ACLs here,
     or with `faehigkeit` no file capability either, or ''."""
@@ -1712,6 +1732,8 @@ def stroeme_oeffnen(fall, ordner, wurzel):
         s.vorher = ohne_kern(s.vorher)
     if fall.offene_dateien:
         s.vorher = mit_dateien(fall.offene_dateien, s.vorher)
+    if fall.adressraum:
+        s.vorher = mit_adressraum(fall.adressraum, s.vorher)
     if fall.zu:
         s.vorher = geschlossen(fall.zu, s.vorher)
     if fall.tief:

@@ -59,7 +59,7 @@ void durch_den_ring(bool nebenbei) {
   ASSERT_NE(ein, -1);
   plattform::griff aus = plattform::zwischendatei_anlegen(aus_name.c_str());
   ASSERT_NE(aus, -1);
-  const krypt::ausgang a =
+  const krypt::befund a =
       krypt::bloecke_wandeln(k.s, ein, aus, nebenbei, nach_block);
   EXPECT_EQ(a.wo, krypt::seite::keine);
   EXPECT_EQ(a.nr, 0);
@@ -78,8 +78,7 @@ TEST(ring, mit_schreiber) { durch_den_ring(true); }
 // A read that fails names the input side and its reason.
 TEST(ring, lesefehler) {
   const schluessel k;
-  const krypt::ausgang a =
-      krypt::bloecke_wandeln(k.s, -1, 1, false, nach_block);
+  const krypt::befund a = krypt::bloecke_wandeln(k.s, -1, 1, false, nach_block);
   EXPECT_EQ(a.wo, krypt::seite::lesen);
   EXPECT_EQ(a.nr, EBADF);
 }
@@ -92,7 +91,7 @@ TEST(ring, schreibfehler) {
     const schluessel k;
     const plattform::griff ein = plattform::oeffnen_lesen(name.c_str());
     ASSERT_NE(ein, -1);
-    const krypt::ausgang a =
+    const krypt::befund a =
         krypt::bloecke_wandeln(k.s, ein, -1, nebenbei, nach_block);
     EXPECT_EQ(a.wo, krypt::seite::schreiben) << nebenbei;
     EXPECT_EQ(a.nr, EBADF) << nebenbei;

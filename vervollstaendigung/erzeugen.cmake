@@ -1,49 +1,69 @@
 # SPDX-License-Identifier: MIT
-# Writes a program's completion for bash, zsh and fish from its table
-# (vervollstaendigung/PROGRAMM.txt), so that an option is one line in one
-# place:
-#   cmake -DTABELLE=PROGRAMM.txt -DPROGRAMM=NAME -DZIEL=DIR -P erzeugen.cmake
-# gives DIR/bash/NAME, DIR/zsh/_NAME and DIR/fish/NAME.fish, the names under
+# Writes a program's completion for bash, zsh and fish from the rows of its
+# option table in the source (befehlszeile::beschreibung, whose first four
+# fields are literals: short name, long names, the value's name in the
+# help, a few words), so that an option is one row in one place:
+#   cmake -DQUELLEN=a.cpp|b.hpp -DARGUMENTE=datei|- -DPROGRAMM=NAME -DZIEL=DIR
+#         -P erzeugen.cmake
+# reads the rows of each source in turn (QUELLEN separated by |) (the program's own, then those of
+# the command line, befehlszeile.hpp); ARGUMENTE says whether the other
+# arguments are file names (datei) or none are taken (-). It gives
+# DIR/bash/NAME, DIR/zsh/_NAME and DIR/fish/NAME.fish, the names under
 # which each shell looks for them.
 
-foreach(noetig TABELLE PROGRAMM ZIEL)
+foreach(noetig QUELLEN ARGUMENTE PROGRAMM ZIEL)
   if(NOT DEFINED ${noetig})
     message(FATAL_ERROR "erzeugen.cmake: -D${noetig}=... fehlt")
   endif()
 endforeach()
 
-set(argumente "")
+set(argumente ${ARGUMENTE})
 set(namen_alle "") # as bash offers them: --name= where a value follows
 set(mit_datei "")
 set(mit_wert "")
 set(zsh_zeilen "")
 set(fish_zeilen "")
-file(STRINGS ${TABELLE} zeilen)
+set(raum "[ \t\r\n]*")
+set(zeile_muster
+    "{'(\\\\0|[a-z])',${raum}\"(--[^\"]*)\",${raum}\"([A-Z]*)\",${raum}\"([^\"]*)\"")
+set(zeilen "")
+string(REPLACE "|" ";" quellen "${QUELLEN}")
+foreach(quelle IN LISTS quellen)
+  file(READ ${quelle} text)
+  string(REGEX MATCHALL "${zeile_muster}" gefunden "${text}")
+  if(NOT gefunden)
+    message(FATAL_ERROR "${quelle}: keine Zeile einer Optionstabelle")
+  endif()
+  list(APPEND zeilen ${gefunden})
+endforeach()
 foreach(zeile IN LISTS zeilen)
-  if(zeile MATCHES "^[ \t]*(#|$)")
-    continue()
+  if(NOT zeile MATCHES "${zeile_muster}")
+    message(FATAL_ERROR "unlesbare Zeile: ${zeile}")
   endif()
-  if(zeile MATCHES "^argumente +([^ ]+)$")
-    set(argumente ${CMAKE_MATCH_1})
-    continue()
+  set(kurz "${CMAKE_MATCH_1}")
+  string(REPLACE ", " ";" namen "${CMAKE_MATCH_2}")
+  set(platzhalter "${CMAKE_MATCH_3}")
+  set(text "${CMAKE_MATCH_4}")
+  if(NOT kurz STREQUAL "\\0")
+    list(INSERT namen 0 -${kurz})
   endif()
-  if(NOT zeile MATCHES "^(-[^ ]+) +([^ ]+) +([^ ].*)$")
-    message(FATAL_ERROR "${TABELLE}: unlesbare Zeile: ${zeile}")
+  if(platzhalter STREQUAL "")
+    set(wert -)
+  elseif(platzhalter STREQUAL "DATEI")
+    set(wert datei)
+  else()
+    set(wert ${platzhalter})
   endif()
-  string(REPLACE "," ";" namen "${CMAKE_MATCH_1}")
-  set(wert ${CMAKE_MATCH_2})
-  set(text "${CMAKE_MATCH_3}")
   # The description goes between single quotes and, for zsh, brackets.
   if(text MATCHES "[]['\\:]")
-    message(FATAL_ERROR "${TABELLE}: ' [ ] : \\ in der Beschreibung: ${text}")
+    message(FATAL_ERROR "' [ ] : \\ in der Beschreibung: ${text}")
   endif()
-  string(TOUPPER ${wert} wert_gross)
   if(wert STREQUAL "-")
     set(zsh_wert "")
   elseif(wert STREQUAL "datei")
     set(zsh_wert ":DATEI:_files")
   else()
-    set(zsh_wert ":${wert_gross}: ")
+    set(zsh_wert ":${wert}: ")
   endif()
   set(fish "complete -c ${PROGRAMM}")
   foreach(name IN LISTS namen)
@@ -66,7 +86,7 @@ foreach(zeile IN LISTS zeilen)
         string(APPEND zsh_zeilen "  '${name}+[${text}]${zsh_wert}' \\\n")
       endif()
     else()
-      message(FATAL_ERROR "${TABELLE}: kein Optionsname: ${name}")
+      message(FATAL_ERROR "kein Optionsname: ${name}")
     endif()
     if(wert STREQUAL "datei")
       list(APPEND mit_datei ${name})
@@ -82,12 +102,12 @@ foreach(zeile IN LISTS zeilen)
   string(APPEND fish_zeilen "${fish} -d '${text}'\n")
 endforeach()
 if(NOT argumente MATCHES "^(datei|-)$")
-  message(FATAL_ERROR "${TABELLE}: die Zeile \"argumente datei\" oder \"argumente -\" fehlt")
+  message(FATAL_ERROR "erzeugen.cmake: -DARGUMENTE=datei oder -DARGUMENTE=- fehlt")
 endif()
 
 set(kopf "# SPDX-License-Identifier: MIT
-# Completion of ${PROGRAMM}, written by the build from
-# vervollstaendigung/${PROGRAMM}.txt: change that table, not this file.
+# Completion of ${PROGRAMM}, written by the build from the rows of its
+# option table: change those, not this file.
 ")
 
 # bash, with the helpers of bash-completion, which loads this file.
