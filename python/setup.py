@@ -115,11 +115,15 @@ class mit_lizenz(bdist_wheel):
         return [str(wurzel() / "LICENSE")]
 
 
-# The project's warnings; as errors only in the project's own build, not
-# for whoever builds the sdist with another compiler.
+# The warnings of cmake/warnungen.cmake that every compiler knows, but
+# -Wold-style-cast, which the casts in CPython's own macros break; as errors
+# only in the project's own build, not for whoever builds the sdist with
+# another compiler.
 schalter = ["-std=c++20", "-fno-exceptions", "-fvisibility=hidden",
             "-Wall", "-Wextra", "-Wpedantic", "-Wconversion", "-Wsign-conversion",
-            "-Wshadow", "-Wcast-qual", "-Wformat=2", "-Wundef"]
+            "-Wshadow", "-Wcast-qual", "-Wcast-align", "-Wformat=2",
+            "-Wnull-dereference", "-Wimplicit-fallthrough", "-Wnon-virtual-dtor",
+            "-Wundef"]
 if os.environ.get("PWD_WERROR") == "1":
     schalter.append("-Werror")
 
