@@ -72,6 +72,12 @@ void freigeben(void* block);
 // Room in which a pattern is laid: a key string's worth more than the
 // pattern itself, and a vector's worth behind it.
 constexpr std::size_t platz_laenge = laenge_max + muster_laenge + vektor_max;
+// The furthest that a laying writes, for the longest key string turned
+// furthest: its pattern begins up to l - 1 bytes in and reaches as far as
+// muster_laenge from there, and a vector kernel's last store begins before
+// that end and is a vector wide.
+static_assert((laenge_max - 1) + muster_laenge + (vektor_max - 1) <=
+              platz_laenge);
 
 // The ways that the laying of a pattern and the transform take, which a
 // test build is told of (naht_haken.hpp); nothing else sees them. Each

@@ -29,11 +29,13 @@ import select
 import shlex
 import shutil
 import signal
+import socket
 import stat
 import subprocess
 import sys
 import tempfile
 import termios
+import textwrap
 import threading
 import time
 import grp
@@ -71,6 +73,9 @@ NUR_POSIX_TIEF = "Windows laesst ein Arbeitsverzeichnis nur bis MAX_PATH (260 Ze
 
 NUR_POSIX_SIGNALE = "Windows hat keine Signale wie SIGALRM, SIGUSR1 oder SIGXCPU"
 NUR_POSIX_ZERO = "Windows hat kein /dev/zero"
+NUR_POSIX_SOCKEL = "Wine zeigt einem Windows-Programm einen UNIX-Socket als gewoehnliche Datei"
+NUR_POSIX_PROC = ("Windows hat kein /proc/self/mem; unter Wine scheitert sein Lesen mit "
+                  "'ungueltiges Argument'")
 QEMU_SIGNALE = {
     signal.SIGQUIT: "qemu-user meldet den Tod durch SIGQUIT selbst auf der Standardfehlerausgabe",
     signal.SIGABRT: "qemu-user meldet den Tod durch SIGABRT selbst auf der Standardfehlerausgabe",
@@ -89,6 +94,7 @@ EINGRIFF = ""  # the library of --eingriff
 HILFE_FEHLT = b"Hilfe mit: pwdkrypt --hilfe\n"
 VERZEICHNIS = "verzeichnis"  # a file entry that is a directory
 FIFO = ("fifo",)  # a file entry that is a named pipe
+SOCKEL = ("sockel",)  # a file entry that is a UNIX socket, bound and closed again
 VERSION = object()  # standard output: the version line
 
 
@@ -151,6 +157,8 @@ class Fall:
     terminal: str = ""  # "frage": the controlling terminal, "fehler": stderr
     antwort: bytes = None  # typed at the prompt; None: a signal instead
     anhalten: bool = False  # Ctrl+Z at the prompt, and a shell that turns the echo on
+    ohne_sigcont: bool = False  # that shell ignores SIGCONT, and so does the program
+    terminal_danach: bytes = None  # what the terminal shows after the prompt, if checked
     schale: str = ""  # a bash command around the run, "$@" the program and its arguments
     # The folder before the run.
     dateien: dict = dataclasses.field(default_factory=dict)  # before the run
@@ -274,6 +282,11 @@ PROSA = {sprache: open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 
 # Prose with CR LF line ends, for --passwort-finden with --zeilen.
 ZEILEN = PROSA["de"].encode("latin1").replace(b"\n", b"\r\n")
+# Both texts in lines of at most 20 bytes, more than the search's first look
+# at the data takes in, and after them in lines of 77 bytes.
+PROSA_FLACH = (PROSA["de"] + " " + PROSA["en"]).replace("\n", " ")
+KURZ_DANN_LANG = b"".join(z.encode("latin1") + b"\r\n" for z in textwrap.wrap(PROSA_FLACH, 20)
+                          + [PROSA_FLACH[i:i + 77] for i in range(0, len(PROSA_FLACH), 77)])
 
 
 def passwort_zeile(chiffre, text, oeffnen=lambda p, d: (chiffrat(p, d),)):
@@ -335,6 +348,17 @@ def sekunden_pruefen(err):
         assert m and len(m.group(1)) == 2 and m.group(1) < b"60", bild
         sekunden.add(int(m.group(1)))
     assert min(sekunden) < 10 <= max(sekunden), sorted(sekunden)
+
+
+def minuten_pruefen(err):
+    """Progress on the terminal whose time left passes two minutes: 2:01,
+    2:00 and 1:59 one after the other, the minutes read with the seconds."""
+    fortschritt_pruefen(err)
+    zeiten = re.findall(rb"noch (\d+:\d\d)", err)
+    folge = [z for i, z in enumerate(zeiten) if i == 0 or z != zeiten[i - 1]]
+    assert b"2:00" in folge, folge[:20]
+    i = folge.index(b"2:00")
+    assert folge[i - 1:i + 2] == [b"2:01", b"2:00", b"1:59"], folge[max(i - 3, 0):i + 3]
 
 
 def passwort_abgelehnt(err):
@@ -434,6 +458,11 @@ FAELLE = [
     Fall("passwortdatei_ohne_ende", args=[b"--passwort-datei", b"/dev/zero", b"a.bin"],
          dateien={"a.bin": ALLE}, status=2, frist=20, nur_posix=NUR_POSIX_GERAET,
          stderr=passwort_abgelehnt),
+    # Nor one whose writer sent 257 bytes without a line end and keeps its
+    # end open: too long whatever follows, refused at once.
+    Fall("passwort_fd_257_offen", args=[b"--passwort-fd=0", b"a.bin"], dateien={"a.bin": ALLE},
+         schale='"$@" < <(exec 2>/dev/null; printf "%0257d" 0; exec sleep 30)', frist=10,
+         **falsch(b"Passwort aus --passwort-fd ist laenger als 255 Bytes")),
     Fall("umgebung_hohe_bytes", args=[b"a.bin"], env=pw(b"\xe4\xf6\xfc\xdf"),
          dateien={"a.bin": ALLE}, stdout=chiffrat(b"\xe4\xf6\xfc\xdf", ALLE),
          nur_posix=NUR_POSIX_BYTES),
@@ -443,21 +472,26 @@ FAELLE = [
     Fall("frage_leer", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE}, terminal="frage",
          antwort=b"\n", nur_posix=NUR_POSIX_FRAGE,
          **falsch(b"Passwort aus dem Terminal ist leer")),
+    # Ended at the prompt: a line end on the terminal, so that the shell's
+    # prompt starts on a line of its own.
     Fall("frage_abgebrochen", args=[b"-i", b"a.bin"], dateien={"a.bin": ALLE},
-         terminal="frage", status=-signal.SIGTERM, nur_posix=NUR_POSIX_FRAGE,
+         terminal="frage", status=-signal.SIGTERM, terminal_danach=b"\r\n",
+         nur_posix=NUR_POSIX_FRAGE,
          nicht_unter={"qemu-x86_64": QEMU_TCSETATTR,
                      "tsan": "unter ThreadSanitizer endet das Programm bei SIGTERM "
                              "waehrend der Frage nicht"}),
-    # Stopped at the prompt and continued by a shell that turned the echo on:
-    # the echo is off again before the next key is read.
-    Fall("frage_angehalten", args=[b"-o", b"aus.bin", b"a.bin"], dateien={"a.bin": ALLE},
-         terminal="frage", antwort=SIEBEN + b"\n", anhalten=True,
-         danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FRAGE,
-         nicht_unter={"qemu-x86_64": QEMU_TCSETATTR,
-                      "qemu-": "unter qemu-user kommt der Lauf nach Strg+Z waehrend der Frage "
-                               "nicht verlaesslich zu Ende",
-                      "tsan": "unter ThreadSanitizer kommt der Lauf nach Strg+Z waehrend der "
-                              "Frage nicht zu Ende"}),
+    # Stopped at the prompt: the echo on while it stands; continued by a
+    # shell that turned the echo on, also by one that ignores SIGCONT (and
+    # so the program does): the echo is off again before the next key is read.
+    *[Fall("frage_angehalten" + name, args=[b"-o", b"aus.bin", b"a.bin"], dateien={"a.bin": ALLE},
+           terminal="frage", antwort=SIEBEN + b"\n", anhalten=True, ohne_sigcont=ohne,
+           danach={"a.bin": ALLE, "aus.bin": chiffrat(SIEBEN, ALLE)}, nur_posix=NUR_POSIX_FRAGE,
+           nicht_unter={"qemu-x86_64": QEMU_TCSETATTR,
+                        "qemu-": "unter qemu-user kommt der Lauf nach Strg+Z waehrend der Frage "
+                                 "nicht verlaesslich zu Ende",
+                        "tsan": "unter ThreadSanitizer kommt der Lauf nach Strg+Z waehrend der "
+                                "Frage nicht zu Ende"})
+      for name, ohne in (("", False), ("_ohne_sigcont", True))],
 
     # A signal after the prompt: the FIFO it writes to got a beginning of the
     # cipher text, and nothing meant for the terminal.
@@ -594,6 +628,11 @@ FAELLE = [
     Fall("ausgabe_verzeichnis", args=[b"-o", b"d", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE, "d": VERZEICHNIS},
          **gescheitert(b"'d': Oeffnen gescheitert: ist ein Verzeichnis")),
+    # A socket is no file to write: its open fails with the system's reason.
+    Fall("ausgabe_sockel", args=[b"-o", b"sock", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "sock": SOCKEL}, nur_posix=NUR_POSIX_SOCKEL,
+         **gescheitert(b"'sock': Oeffnen gescheitert: kein solches Geraet oder keine solche "
+                       b"Adresse")),
     Fall("passwortdatei_fehlt", args=[b"--passwort-datei=p", b"-i", b"a.bin"],
          dateien={"a.bin": ALLE},
          **gescheitert(b"'p': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
@@ -720,6 +759,12 @@ FAELLE = [
                                 'rm -r d; exit $s', b"vorher\n%s"),
           ("rohr", b"/dev/fd/3", '"$@" 3> >(cat >>log); s=$?; wait $!; exit $s',
            b"vorher\n%s"))],
+    # A name of digits in an ordinary folder is a file like any other.
+    *[Fall("ziffern_" + name, args=args, env=pw(TULPE), dateien=dateien,
+           danach={**dateien, name_aus: chiffrat(TULPE, KLEIN)})
+      for name, args, dateien, name_aus in (
+          ("ausgabe", [b"-o", b"7", b"a.bin"], {"a.bin": KLEIN}, "7"),
+          ("ersetzen", [b"-i", b"5"], {"5": KLEIN}, "5"))],
     Fall("deskriptor_ersetzung", args=[b"a.bin"], env=pw(TULPE),
          schale='"$@" -o >(cat >>log); s=$?; wait $!; exit $s',
          dateien={"a.bin": KLEIN, "log": b"vorher\n"}, nur_posix=NUR_POSIX_KANALNAME,
@@ -745,6 +790,9 @@ FAELLE = [
          eingabe=ALLE, stdout=chiffrat(TULPE, ALLE), nur_posix=NUR_POSIX_KANALNAME),
     Fall("ausgabe_als_stderr", args=[b"-qo/dev/stderr", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": KLEIN}, stderr=chiffrat(TULPE, KLEIN), nur_posix=NUR_POSIX_KANALNAME),
+    # Closed at the start: a failure, nothing written to what holds its number.
+    Fall("ausgabe_als_stderr_zu", args=[b"-qo/dev/stderr", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": KLEIN}, zu=(2,), status=1, nur_posix=NUR_POSIX_KANALNAME),
     Fall("ersetzen_stdin", args=[b"-i", b"/dev/stdin"], env=pw(TULPE), eingabe=ALLE,
          nur_posix=NUR_POSIX_KANALNAME,
          **falsch(b"-i ersetzt keinen Standardkanal: '/dev/stdin'")),
@@ -889,6 +937,14 @@ FAELLE = [
          nicht_unter={"qemu": "der Emulator selbst braucht mehr Adressraum",
                       "asan": "AddressSanitizer legt Schattenspeicher an",
                       "tsan": "ThreadSanitizer legt Schattenspeicher an"}),
+    # With -z too, every one of them refused: each for its own reason, none
+    # for want of a descriptor.
+    Fall("zeilen_viele_abgelehnt_wenige_griffe", args=[b"-qzi"] + [n.encode() for n in VIELE[:300]],
+         env=pw(TULPE), dateien={n: b"a\0" + n.encode() + b"\n" for n in VIELE[:300]},
+         offene_dateien=256, status=1,
+         stderr=b"".join(b"pwdkrypt: '%s': Zeile 1 enthaelt ein Nullbyte; sie liesse sich nicht "
+                         b"zeilenweise zuruecklesen, nichts weiter geschrieben\n" % n.encode()
+                         for n in VIELE[:300])),
     Fall("ersetzen_viele_speicher", args=[b"-qi"] + [n.encode() for n in VIELE],
          env=pw(TULPE), dateien={n: n.encode() for n in VIELE}, speicher=(100, 512),
          nicht_unter={"asan": "AddressSanitizer haelt freigegebenen Speicher zurueck",
@@ -1120,6 +1176,12 @@ FAELLE = [
     # The CR of a CR LF as the last byte that fits in the buffer.
     zeilen_fall("zeilen_cr_an_der_grenze", TULPE,
                 (LANG * 1100)[: 2 * BLOCK_GROESSE - 1] + b"\r\nzwei\n"),
+    # A line that fills the buffer but for the CR of its CR LF, and whose own
+    # last byte became a CR: refused, though its LF comes in the next read.
+    zeilen_fall("zeilen_cr_am_ende_an_der_grenze", TULPE,
+                (LANG * 1100)[: 2 * BLOCK_GROESSE - 2]
+                + bytes([0x0D ^ maske(TULPE, 2 * BLOCK_GROESSE - 2)]) + b"\r\nzwei\n",
+                stdout=chiffrat(TULPE, (LANG * 1100)[: 2 * BLOCK_GROESSE - 2]) + b"\r"),
     # An empty line after a line longer than the buffer whose last byte in
     # it became a CR: the CR belonged to the long line, the empty one passes.
     zeilen_fall("zeilen_leer_nach_langer", TULPE,
@@ -1194,26 +1256,46 @@ FAELLE = [
          danach={"c.pwd": chiffrat(TULPE, PROSA["en"].encode()),
                  "g.txt": passwort_zeile(chiffrat(TULPE, PROSA["en"].encode()), PROSA["en"].encode())},
          danach_rechte={"g.txt": 0o600}),
-    # Line by line, each line from the key's start.
-    Fall("finden_zeilen", args=[b"--passwort-finden", b"-z", b"z.txt"],
-         dateien={"z.txt": zeilenweise(HOCH[:60], ZEILEN)[0]},
-         stdout=passwort_zeile(zeilenweise(HOCH[:60], ZEILEN)[0], ZEILEN, zeilenweise),
-         stderr=gefunden()),
-    # A known start of twice the key's length on data that is no text.
-    Fall("finden_bekannt_binaer", args=[b"--passwort-finden", b"--bekannt=anfang.bin", b"c.pwd"],
-         dateien={"c.pwd": chiffrat(HOCH[:200], ZUFALLSDATEN[:1000]),
-                  "anfang.bin": ZUFALLSDATEN[:400]},
-         stdout=passwort_zeile(chiffrat(HOCH[:200], ZUFALLSDATEN[:1000]), ZUFALLSDATEN[:1000]),
-         stderr=gefunden(laenge=b"200", woher=b"aus dem bekannten Anfang", sicher=b"100")),
+    # Prose under the longest password, with a known start too short to
+    # decide alone: the masks it fixes for that length count.
+    finden_fall("finden_bekannt_255", HOCH, PROSA["de"].encode("latin1")[: 8 * 255],
+                args=(b"--bekannt=anfang.txt",),
+                dateien={"anfang.txt": PROSA["de"].encode("latin1")[:40]},
+                stderr=gefunden(laenge=b"255")),
+    # Line by line, each line from the key's start. Where the first look
+    # at the data holds only short lines, the key as long as the longest
+    # line competes, with the first line as a known start too.
+    *[Fall("finden_zeilen" + name, args=[b"--passwort-finden", b"-z", *args, b"z.txt"],
+           dateien={"z.txt": zeilenweise(p, text)[0], **dateien},
+           stdout=passwort_zeile(zeilenweise(p, text)[0], text, zeilenweise), stderr=gefunden())
+      for name, p, text, args, dateien in (
+          ("", HOCH[:60], ZEILEN, [], {}),
+          ("_kurz_dann_lang", HOCH[:77], KURZ_DANN_LANG, [], {}),
+          ("_kurz_dann_lang_bekannt", HOCH[:77], KURZ_DANN_LANG, [b"--bekannt=anfang.txt"],
+           {"anfang.txt": KURZ_DANN_LANG[: KURZ_DANN_LANG.index(b"\n") + 1]}))],
+    # A known start on data that is no text: of twice the key's length, or
+    # of its length and 16 bytes more, which decides it all the same.
+    *[Fall("finden_bekannt_" + name, args=[b"--passwort-finden", b"--bekannt=anfang.bin", b"c.pwd"],
+           dateien={"c.pwd": chiffrat(p, ZUFALLSDATEN[:1000]), "anfang.bin": ZUFALLSDATEN[:k]},
+           stdout=passwort_zeile(chiffrat(p, ZUFALLSDATEN[:1000]), ZUFALLSDATEN[:1000]),
+           stderr=gefunden(laenge=b"%d" % len(p), woher=b"aus dem bekannten Anfang",
+                           sicher=sicher))
+      for name, p, k, sicher in (("binaer", HOCH[:200], 400, b"100"),
+                                 ("knapp", HOCH[:20], 36, rb"\d+"))],
     # Random data is no text under any key: nothing written, no file made.
     Fall("finden_zufall", args=[b"--passwort-finden", b"-o", b"g.txt", b"c.pwd"],
          dateien={"c.pwd": ZUFALLSDATEN[:5000]}, **gescheitert(b"kein Passwort gefunden")),
     Fall("finden_bekannt_passt_nicht", args=[b"--passwort-finden", b"--bekannt", b"a.txt", b"c.pwd"],
          dateien={"c.pwd": chiffrat(TULPE, PROSA["de"].encode()), "a.txt": b"Im Anfang"},
          **gescheitert(b"kein Passwort gefunden")),
-    Fall("finden_bekannt_fehlt", args=[b"--passwort-finden", b"--bekannt=fehlt.txt", b"c.pwd"],
-         dateien={"c.pwd": KLEIN},
-         **gescheitert(b"'fehlt.txt': Oeffnen gescheitert: " + FEHLT)),
+    # A known start that cannot be opened, or whose read fails.
+    *[Fall("finden_bekannt_" + name, args=[b"--passwort-finden", b"--bekannt=" + datei, b"c.pwd"],
+           dateien={"c.pwd": KLEIN}, nur_posix=nur_posix,
+           **gescheitert(b"'" + datei + b"': " + meldung))
+      for name, datei, meldung, nur_posix in (
+          ("fehlt", b"fehlt.txt", b"Oeffnen gescheitert: " + FEHLT, ""),
+          ("unlesbar", b"/proc/self/mem", b"Lesen gescheitert: Ein-/Ausgabefehler",
+           NUR_POSIX_PROC))],
     *[Fall("finden_" + name, args=args, dateien={"c.pwd": KLEIN, "p": b"x\n"}, **falsch(meldung))
       for name, args, meldung in (
           ("mit_ersetzen", [b"--passwort-finden", b"-i", b"c.pwd"],
@@ -1246,11 +1328,14 @@ FAELLE = [
          nur_posix=NUR_POSIX_TTY),
 
     # The time left, on a clock that moves on 40 ms at each reading: from
-    # about twenty seconds down, every one with two-digit seconds.
-    Fall("fortschritt_sekunden", args=[b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
-         dateien={"gross.bin": Gross(64 * MIB)}, terminal="fehler", stderr=sekunden_pruefen,
-         danach={"gross.bin": Gross(64 * MIB), "aus.bin": Gross(64 * MIB, SIEBEN)},
-         eingriff={"PWD_UHR": "40"}, nur_posix=NUR_POSIX_TTY),
+    # about twenty seconds down, every one with two-digit seconds; on one
+    # that moves on 100 ms, from two and a half minutes down, past 2:00.
+    *[Fall("fortschritt_" + name, args=[b"-o", b"aus.bin", b"gross.bin"], env=pw(SIEBEN),
+           dateien={"gross.bin": Gross(64 * MIB)}, terminal="fehler", stderr=pruefen,
+           danach={"gross.bin": Gross(64 * MIB), "aus.bin": Gross(64 * MIB, SIEBEN)},
+           eingriff={"PWD_UHR": schritt}, nur_posix=NUR_POSIX_TTY)
+      for name, schritt, pruefen in (("sekunden", "40", sekunden_pruefen),
+                                     ("minuten", "100", minuten_pruefen))],
     # Deep working directories: the files lie in a folder that no path from /
     # reaches; -i and -o work there by relative names, rights kept, nothing left.
     Fall("tief_ersetzen", args=[b"-i", b"a.bin"], env=pw(LANG), tief=True,
@@ -1315,6 +1400,9 @@ def anlegen(wurzel, fall):
             os.mkdir(name, dir_fd=wurzel)
         elif inhalt == FIFO:
             os.mkfifo(name, dir_fd=wurzel)
+        elif inhalt == SOCKEL:
+            with socket.socket(socket.AF_UNIX) as s:
+                s.bind(os.path.join(os.readlink("/proc/self/fd/%d" % wurzel), name))
         elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
             os.symlink(inhalt[1], name, dir_fd=wurzel)
         elif isinstance(inhalt, tuple):
@@ -1350,8 +1438,9 @@ def inhalt_lesen(ordner):
                 alles[os.path.relpath(pfad, ordner)] = ("weich", os.readlink(n, dir_fd=fd))
                 continue
             st = os.stat(n, dir_fd=fd)
-            if stat.S_ISFIFO(st.st_mode):
-                alles[os.path.relpath(pfad, ordner)] = (FIFO, stat.S_IMODE(st.st_mode))
+            if stat.S_ISFIFO(st.st_mode) or stat.S_ISSOCK(st.st_mode):
+                art = FIFO if stat.S_ISFIFO(st.st_mode) else SOCKEL
+                alles[os.path.relpath(pfad, ordner)] = (art, stat.S_IMODE(st.st_mode))
                 continue
             besitz[os.path.relpath(pfad, ordner)] = benutzer.getpwuid(st.st_uid).pw_name
             with open(os.open(n, os.O_RDONLY, dir_fd=fd), "rb") as f:
@@ -1420,19 +1509,23 @@ def ohne_kern(davor):
 
 # A shell's job control, for a program asked for its password: it runs the
 # program as a job of its own in the foreground of the terminal, and when
-# the job stops, it takes the terminal back, turns the echo on as a shell
-# restores its own settings, gives the terminal back, continues the job and
-# says so on the terminal. It ends as the job ends.
+# the job stops, it takes the terminal back, says on the terminal whether
+# the echo is on as the job left it, turns the echo on as a shell restores
+# its own settings, gives the terminal back, continues the job and says so
+# on the terminal. It ends as the job ends. With "ohne_sigcont" first it
+# ignores SIGCONT, and the job inherits that.
 SCHALE = r"""
 import os, signal, sys, termios
 signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+if sys.argv[1] == "ohne_sigcont":
+    signal.signal(signal.SIGCONT, signal.SIG_IGN)
 tty = os.open("/dev/tty", os.O_RDWR)
 kind = os.fork()
 if kind == 0:
     os.setpgid(0, 0)
     os.tcsetpgrp(tty, os.getpid())
     signal.signal(signal.SIGTTOU, signal.SIG_DFL)
-    os.execv(sys.argv[1], sys.argv[1:])
+    os.execv(sys.argv[2], sys.argv[2:])
 try:
     os.setpgid(kind, kind)
 except OSError:
@@ -1443,6 +1536,7 @@ while True:
     if os.WIFSTOPPED(status):
         os.tcsetpgrp(tty, os.getpgrp())
         a = termios.tcgetattr(tty)
+        os.write(tty, b"[angehalten, Echo %s]" % (b"an" if a[3] & termios.ECHO else b"aus"))
         a[3] |= termios.ECHO
         termios.tcsetattr(tty, termios.TCSANOW, a)
         os.tcsetpgrp(tty, kind)
@@ -1795,7 +1889,8 @@ def befehl_bauen(fall, programm, vor, ordner, s):
         # The calls on the terminal too, with their times and bytes.
         befehl[1:1] = [b"-ttt", b"-xx", b"-s", b"128", b"-P", os.fsencode(os.ttyname(s.slave))]
     if fall.anhalten:
-        befehl = [os.fsencode(sys.executable), b"-c", SCHALE.encode()] + befehl
+        befehl = [os.fsencode(sys.executable), b"-c", SCHALE.encode(),
+                  b"ohne_sigcont" if fall.ohne_sigcont else b"mit_sigcont"] + befehl
     if fall.schale:
         befehl = [b"bash", b"-c", fall.schale.encode(), b"bash"] + befehl
     return befehl, env, protokoll, faeden_log, messung
@@ -1937,8 +2032,11 @@ def lenken(fall, p, ordner, master, notizen, gelesen):
             notizen.append("Echo an, waehrend nach dem Passwort gefragt wird")
         if fall.anhalten:
             os.write(master, b"\x1a")  # Ctrl+Z
-            if not lesen_bis(master, b"[fortgesetzt]").endswith(b"[fortgesetzt]"):
+            gesehen = lesen_bis(master, b"[fortgesetzt]")
+            if not gesehen.endswith(b"[fortgesetzt]"):
                 notizen.append("kein Halt und kein Fortsetzen gesehen")
+            elif b"[angehalten, Echo an]" not in gesehen:
+                notizen.append("Echo aus, waehrend das Programm angehalten ist: %r" % gesehen)
             ende = time.monotonic() + 10
             while echo_an(master) and time.monotonic() < ende:
                 time.sleep(0.01)
@@ -1973,6 +2071,9 @@ def lenken(fall, p, ordner, master, notizen, gelesen):
         nachher = lesen_bis(master, b"\0", frist=0.2)
         if any(a.strip() and a.strip() in nachher for a in antworten):
             notizen.append("Passwort auf dem Terminal zu sehen")
+        if fall.terminal_danach is not None and nachher != fall.terminal_danach:
+            notizen.append("auf dem Terminal nach der Frage %r statt %r"
+                           % (nachher, fall.terminal_danach))
         return out, err
     if fall.terminal == "fehler":
         beginn = time.monotonic()
@@ -2036,7 +2137,7 @@ def erwartete_dateien(fall):
     danach = fall.dateien if fall.danach is None else fall.danach
     erwartet = {}
     for name, inhalt in danach.items():
-        if inhalt in (VERZEICHNIS, FIFO):
+        if inhalt in (VERZEICHNIS, FIFO, SOCKEL):
             erwartet[name] = inhalt
         elif isinstance(inhalt, tuple) and inhalt[0] == "weich":
             erwartet[name] = "weich"
