@@ -284,11 +284,15 @@ def passwort_zeile(chiffre, text, oeffnen=lambda p, d: (chiffrat(p, d),)):
     return pruefen
 
 
-def gefunden(laenge=rb"\d+", woher=rb"Sprache (de|en)-(latin1|utf-8)", sicher=rb"\d+"):
-    """A check of the line that tells what the search found."""
+def gefunden(laenge=rb"\d+", woher=rb"Sprache (mul|de|en|fr|es|it|nl)-(latin1|utf-8)",
+             sicher=rb"\d+", geraten=rb"(, nur geraten: zu wenig Daten)?"):
+    """A check of the line that tells what the search found; below 50 %
+    sure it calls the password a guess."""
     def pruefen(err):
-        assert re.fullmatch(rb"pwdkrypt: Passwort gefunden: " + laenge + rb" Bytes, sicher zu " +
-                            sicher + rb" %, " + woher + rb"\r?\n", err), err
+        m = re.fullmatch(rb"pwdkrypt: Passwort gefunden: " + laenge + rb" Bytes, sicher zu (" +
+                         sicher + rb") %, " + woher + geraten + rb"\r?\n", err)
+        assert m, err
+        assert (int(m.group(1)) < 50) == err.rstrip().endswith(b"nur geraten: zu wenig Daten"), err
     return pruefen
 
 
