@@ -72,8 +72,8 @@ class Pruefstand:
     def __init__(self, programm):
         self.programm = os.path.abspath(programm)
         self.ordner = tempfile.mkdtemp(prefix="finden-")
-        # (stated confidence, every byte right) of every trial without a
-        # known start that found a password.
+        # (stated confidence, every byte right, the trial) of every trial
+        # without a known start that found a password.
         self.aussagen = []
 
     def versuch(self, text, passwort, bekannt=b"", zeilen=False):
@@ -101,7 +101,8 @@ class Pruefstand:
                              cwd=self.ordner, capture_output=True, check=True).stdout
         richtig = sum(a == b for a, b in zip(aus, text))
         if gesagt and not bekannt:
-            self.aussagen.append((int(gesagt.group(1)), richtig == len(text)))
+            self.aussagen.append((int(gesagt.group(1)), richtig == len(text),
+                                  "L = %d, T = %d" % (len(passwort), len(text))))
         return richtig, len(text), True
 
 
@@ -187,10 +188,12 @@ def kurze_schluessel(stand, zufall, runden, stuecke):
 def zuversicht(stand):
     zeilen = []
     for grenze in (90, 99):
-        gesagt = [ganz for s, ganz in stand.aussagen if s >= grenze]
+        gesagt = [ganz for s, ganz, _ in stand.aussagen if s >= grenze]
+        falsch = [was for s, ganz, was in stand.aussagen if s >= grenze and not ganz]
         zeilen.append(("gesagt >= %d %% sicher" % grenze,
-                       "%d von %d oeffnen jedes Byte (%.2f %%)" % (
-                           sum(gesagt), len(gesagt), prozent(sum(gesagt), len(gesagt)))))
+                       "%d von %d oeffnen jedes Byte (%.2f %%)%s" % (
+                           sum(gesagt), len(gesagt), prozent(sum(gesagt), len(gesagt)),
+                           "; nicht bei " + ", ".join(falsch[:4]) if falsch else "")))
     return zeilen
 
 
