@@ -104,8 +104,12 @@ def quelle():
         vor, allein, paare = modell(teile)
         strom = []
         for x in range(256):
-            strom.append(len(paare[x]) if len(paare[x]) < 256 else 255)
-            for y, k in paare[x][:255]:
+            # The UTF-8 model takes its pairs of two ASCII bytes from its
+            # Latin-1 twin: the same text gives them the same counts.
+            eigen = [(y, k) for y, k in paare[x]
+                     if kodierung == "latin1" or x >= 0x80 or y >= 0x80]
+            strom.append(min(len(eigen), 255))
+            for y, k in eigen[:255]:
                 strom += [y, k]
         modelle.append((sprache, kodierung, n, vor, allein, strom))
     zeilen = [
@@ -133,12 +137,15 @@ def quelle():
         "",
         "// One model: an unseen pair (x, y) costs vor[x] + allein[y], at most",
         "// 255; `paare` holds for every x in turn the number of pairs seen",
-        "// after it and then each as the byte y and its cost.",
+        "// after it and then each as the byte y and its cost. A UTF-8 model",
+        "// takes its pairs of two ASCII bytes from the `paare` of its Latin-1",
+        "// twin, `zwilling` (null for a Latin-1 model).",
         "struct sprachmodell {",
         "  const char* name;",
         "  const unsigned char* vor;",
         "  const unsigned char* allein;",
         "  const unsigned char* paare;",
+        "  const unsigned char* zwilling;",
         "};",
         "",
         "// clang-format off",
@@ -157,8 +164,10 @@ def quelle():
     zeilen.append("constexpr sprachmodell sprachmodelle[] = {")
     for sprache, kodierung, _, _, _, _ in modelle:
         kurz = sprache + "_" + kodierung.replace("-", "")
-        zeilen.append('    {"%s-%s", %s_vor, %s_allein, %s_paare},' %
-                      (sprache, kodierung, kurz, kurz, kurz))
+        zwilling = ("nullptr" if kodierung == "latin1"
+                    else sprache + "_latin1_paare")
+        zeilen.append('    {"%s-%s", %s_vor, %s_allein, %s_paare, %s},' %
+                      (sprache, kodierung, kurz, kurz, kurz, zwilling))
     zeilen += ["};", "", "}  // namespace pwd_innen", "", "#endif", ""]
     return "\n".join(zeilen)
 
