@@ -2921,7 +2921,6 @@ constexpr unsigned char nl_utf8_paare[] = {
 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
 0,0,0,0,
 };
-// clang-format on
 
 constexpr sprachmodell sprachmodelle[] = {
     {"mul-latin1", mul_latin1_vor, mul_latin1_allein, mul_latin1_paare, nullptr},
@@ -2939,6 +2938,7 @@ constexpr sprachmodell sprachmodelle[] = {
     {"nl-latin1", nl_latin1_vor, nl_latin1_allein, nl_latin1_paare, nullptr},
     {"nl-utf-8", nl_utf8_vor, nl_utf8_allein, nl_utf8_paare, nl_latin1_paare},
 };
+// clang-format on
 
 }  // namespace pwd_innen
 

@@ -159,7 +159,6 @@ def quelle():
             for i in range(0, len(werte), 24):
                 zeilen.append(",".join(str(w) for w in werte[i:i + 24]) + ",")
             zeilen.append("};")
-    zeilen.append("// clang-format on")
     zeilen.append("")
     zeilen.append("constexpr sprachmodell sprachmodelle[] = {")
     for sprache, kodierung, _, _, _, _ in modelle:
@@ -168,7 +167,8 @@ def quelle():
                     else sprache + "_latin1_paare")
         zeilen.append('    {"%s-%s", %s_vor, %s_allein, %s_paare, %s},' %
                       (sprache, kodierung, kurz, kurz, kurz, zwilling))
-    zeilen += ["};", "", "}  // namespace pwd_innen", "", "#endif", ""]
+    zeilen += ["};", "// clang-format on", "", "}  // namespace pwd_innen", "",
+               "#endif", ""]
     return "\n".join(zeilen)
 
 
