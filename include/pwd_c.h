@@ -83,11 +83,15 @@ typedef struct pwd_fund { /* NOLINT(modernize-use-using): C */
  * the same two low bits at every position, or at every position that a byte
  * of the data falls on. With `bekannt_len` bytes of the text's start at
  * `bekannt` (may be 0), the masks of those positions come from it, and a
- * start that covers the key's positions with 16 bytes to spare (or twice
- * the key's length) decides the key on its own, even for data that is no
- * text; a start that fits no key finds nothing. A start too short for that
- * is tried as a block that repeats through the data (with its own shortest
- * period, or its length) and decides where all of the data then fits.
+ * start that covers the key's positions with 16 bytes to spare decides the
+ * key on its own, even for data that is no text; a start that fits no key
+ * finds nothing. A start too short for that is tried as a block that
+ * repeats through the data (with its own shortest period, or its length)
+ * and decides where all of the data then fits; else the models decide,
+ * with the masks of the start kept; and where they find no text, a start of
+ * twice the key's length decides after all, no more sure than its few
+ * spare bytes make it (a longer key agrees with each by chance one time in
+ * four).
  * Otherwise byte bigram models of German, English, French, Spanish,
  * Italian and Dutch prose and of text in Latin script of any language, in
  * Latin-1 and UTF-8, decide, and data that is no prose under any key of 1
@@ -96,7 +100,8 @@ typedef struct pwd_fund { /* NOLINT(modernize-use-using): C */
  * key of its true length.
  *
  * `sicherheit` is how likely the password is to open every byte: 100 only
- * where a known start proves it; 99 only where no other key length and no
+ * where a known start proves it (16 bytes to spare, and as many as the key
+ * has positions); 99 only where no other key length and no
  * other mask at any position comes near (in the project's measurement no
  * answer at 99 opened the data in part); 90 and above where at least 97 of
  * 100 such answers open every byte. Data too short to tell the key's length
