@@ -275,6 +275,11 @@ PROSA = {sprache: open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 ZEILEN = PROSA["de"].encode("latin1").replace(b"\n", b"\r\n")
 
 
+def passwort_form(out):
+    """Only the form of --passwort-finden's output: one line of letters."""
+    assert re.fullmatch(rb"[a-d]{1,255}\n", out), out[:300]
+
+
 def passwort_zeile(chiffre, text, oeffnen=lambda p, d: (chiffrat(p, d),)):
     """A check of --passwort-finden's output: one line of letters that turns
     `chiffre` back into `text` (line by line with zeilenweise)."""
@@ -1178,6 +1183,12 @@ FAELLE = [
     finden_fall("finden_kuerzere_periode",
                 bytes(b"abc"[(7 - t if t < 8 else 19 - t) % 3] for t in range(12)),
                 PROSA["en"].encode()[:400], stderr=gefunden(laenge=b"3")),
+    # Twelve bytes under a password of nine cannot tell the key's length:
+    # a password all the same, with a low confidence, called a guess.
+    Fall("finden_kurz_geraten", args=[b"--passwort-finden", b"c.pwd"],
+         dateien={"c.pwd": chiffrat(b"Geheimnis", b"Guten Morgen")},
+         stdout=passwort_form,
+         stderr=gefunden(sicher=rb"[0-4]?\d", geraten=rb", nur geraten: zu wenig Daten")),
     Fall("finden_eingabe", args=[b"--passwort-finden"], eingabe=chiffrat(LANG, PROSA["de"].encode()),
          stdout=passwort_zeile(chiffrat(LANG, PROSA["de"].encode()), PROSA["de"].encode()),
          stderr=gefunden()),
