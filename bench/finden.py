@@ -4,21 +4,27 @@
     python3 bench/finden.py --programm build/bench/pwdkrypt [--kurz] [--saat N]
 
 Every trial runs the real program twice in a temporary folder: it changes
-a piece of prose that the language models never saw (the entries that
-werkzeuge/sprachmodell.py holds back from Debian's fortunes-de and fortunes)
-under a random password of 1 to 255 bytes, lets `--passwort-finden -o`
-find a password and opens the data with `--passwort-datei`; a trial counts
-its bytes that come back right. The figures: T = 8 L, 4 L and 2 L bytes of
-data per key of L bytes; a known start of 2 L bytes on prose and on random
-bytes; random bytes, which must find nothing; 2000 lines changed line by
-line; the search on 1 MiB beside `gzip -6` on the same file; time and memory
-on larger files. --kurz takes a few lengths and small files, for a run of
-seconds that shows the figures; neither form checks them.
+a piece of prose under a random password of 1 to 255 bytes, lets
+`--passwort-finden -o` find a password and opens the data with
+`--passwort-datei`; a trial counts its bytes that come back right and the
+confidence that the program stated. The prose (werkzeuge/prosa.py): the
+Debian Installation Guide, a kind that the models never learn from, in the
+six languages of the models and in further languages in Latin script; and
+the held-back pieces of the kinds that they learn from. The figures: T = 8 L,
+4 L and 2 L bytes of data per key of L bytes on both; T = 8 L for each
+language; keys of 1 to 13 bytes on 300 bytes; how often an answer stated
+at least 90 % (and 99 %) sure opens every byte; a known start of 2 L bytes
+on prose and on random bytes; random bytes, which must find nothing; 2000
+lines changed line by line; the search on 1 MiB beside `gzip -6` on the
+same file; time and memory on larger files. --kurz takes a few lengths and
+small files, for a run of seconds that shows the figures; neither form
+checks them.
 """
 
 import argparse
 import os
 import random
+import re
 import shutil
 import statistics
 import subprocess
@@ -30,7 +36,7 @@ OBEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path.insert(0, os.path.join(OBEN, "werkzeuge"))
 sys.path.insert(0, os.path.join(OBEN, "tests"))
 import referenz  # noqa: E402
-import sprachmodell  # noqa: E402
+import prosa  # noqa: E402
 
 MIB = 1 << 20
 
@@ -51,8 +57,9 @@ def lauf(programm, args, ordner):
     zeit = shutil.which("time", path="/usr/bin")
     befehl = [zeit, "-f", "%M", "-o", os.path.join(ordner, "spitze")] if zeit else []
     beginn = time.perf_counter()
-    p = subprocess.run(befehl + [programm] + args, cwd=ordner, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False)
+    with open(os.path.join(ordner, "fehler"), "wb") as fehler:
+        p = subprocess.run(befehl + [programm] + args, cwd=ordner, stdout=subprocess.DEVNULL,
+                           stderr=fehler, check=False)
     dauer = time.perf_counter() - beginn
     spitze = 0
     if zeit:
@@ -65,6 +72,9 @@ class Pruefstand:
     def __init__(self, programm):
         self.programm = os.path.abspath(programm)
         self.ordner = tempfile.mkdtemp(prefix="finden-")
+        # (stated confidence, every byte right, the trial) of every trial
+        # without a known start that found a password.
+        self.aussagen = []
 
     def versuch(self, text, passwort, bekannt=b"", zeilen=False):
         """(bytes right, bytes in all, found at all)."""
@@ -84,20 +94,35 @@ class Pruefstand:
         status, _, _ = lauf(self.programm, args + ["c.pwd"], self.ordner)
         if status != 0:
             return 0, len(text), False
+        with open(os.path.join(self.ordner, "fehler"), encoding="ascii") as f:
+            gesagt = re.search(r"sicher zu (\d+) %", f.read())
         aus = subprocess.run([self.programm, "--passwort-datei=g.txt"] +
                              (["-z"] if zeilen else []) + ["c.pwd"],
                              cwd=self.ordner, capture_output=True, check=True).stdout
-        return sum(a == b for a, b in zip(aus, text)), len(text), True
+        richtig = sum(a == b for a, b in zip(aus, text))
+        if gesagt and not bekannt:
+            self.aussagen.append((int(gesagt.group(1)), richtig == len(text),
+                                  "L = %d, T = %d" % (len(passwort), len(text))))
+        return richtig, len(text), True
 
 
-def prosa_stuecke():
-    """The held-back prose of both languages, in both encodings."""
+def kodieren(name, text):
+    return [("%s-%s" % (name, k), text.encode(k, errors="replace"))
+            for k in ("latin1", "utf-8")]
+
+
+def ungesehen_stuecke(sprachen):
+    """The kind that the models never saw, per language, in both
+    encodings: {language: [(name, bytes)]}."""
+    return {s: kodieren(s, prosa.ungesehen(s)) for s in sprachen}
+
+
+def gelernt_stuecke():
+    """The held-back pieces of the kinds that the models learn from."""
     stuecke = []
-    for sprache in ("de", "en"):
-        text = sprachmodell.prosa(sprache, True)
-        for kodierung in ("latin1", "utf-8"):
-            stuecke.append(("%s-%s" % (sprache, kodierung),
-                            text.encode(kodierung, errors="replace")))
+    for s in prosa.SPRACHEN:
+        for art, text in prosa.zurueckgehalten(s):
+            stuecke += kodieren("%s %s" % (art, s), text)
     return stuecke
 
 
@@ -105,27 +130,75 @@ def prozent(a, b):
     return 100.0 * a / b if b else 0.0
 
 
-def genauigkeit(stand, zufall, laengen, stuecke):
+def reihe(stand, zufall, laengen, stuecke, faktor):
+    """Trials of T = faktor * L: (whole, bytes right, bytes, lengths not
+    whole)."""
+    ganz = richtig = alle = 0
+    falsch = []
+    for l in laengen:
+        _, text = zufall.choice(stuecke)
+        t = faktor * l
+        anfang = zufall.randrange(0, len(text) - t)
+        r, n, _ = stand.versuch(text[anfang:anfang + t], zufall.randbytes(l))
+        ganz += r == n
+        richtig += r
+        alle += n
+        if r != n:
+            falsch.append(l)
+    return ganz, richtig, alle, falsch
+
+
+def genauigkeit(stand, zufall, laengen, stuecke, art):
     zeilen = []
     for faktor in (8, 4, 2):
-        ganz = richtig = alle = 0
-        falsch = []
-        for l in laengen:
-            _, text = zufall.choice(stuecke)
-            t = faktor * l
-            anfang = zufall.randrange(0, len(text) - t)
-            r, n, _ = stand.versuch(text[anfang:anfang + t], zufall.randbytes(l))
-            ganz += r == n
-            richtig += r
-            alle += n
-            if r != n:
-                falsch.append(l)
-        zeilen.append(("T = %d L" % faktor, "%d von %d Versuchen ganz richtig (%.1f %%), "
-                       "%.2f %% der Bytes%s" % (
+        ganz, richtig, alle, falsch = reihe(stand, zufall, laengen, stuecke, faktor)
+        zeilen.append(("%s, T = %d L" % (art, faktor),
+                       "%d von %d Versuchen ganz richtig (%.1f %%), %.2f %% der Bytes%s" % (
                            ganz, len(laengen), prozent(ganz, len(laengen)),
                            prozent(richtig, alle),
                            "; nicht ganz bei L = " + " ".join(map(str, falsch[:8])) +
                            (" ..." if len(falsch) > 8 else "") if falsch else "")))
+    return zeilen
+
+
+def je_sprache(stand, zufall, laengen, ungesehen):
+    zeilen = []
+    for sprache, stuecke in ungesehen.items():
+        ganz, richtig, alle, _ = reihe(stand, zufall, laengen, stuecke, 8)
+        zeilen.append(("ungesehen %s, T = 8 L" % sprache,
+                       "%d von %d ganz (%.1f %%), %.2f %% der Bytes" % (
+                           ganz, len(laengen), prozent(ganz, len(laengen)),
+                           prozent(richtig, alle))))
+    return zeilen
+
+
+def kurze_schluessel(stand, zufall, runden, stuecke):
+    ganz = versuche = 0
+    for _ in range(runden):
+        for l in range(1, 14):
+            _, text = zufall.choice(stuecke)
+            anfang = zufall.randrange(0, len(text) - 300)
+            r, n, _ = stand.versuch(text[anfang:anfang + 300], zufall.randbytes(l))
+            ganz += r == n
+            versuche += 1
+    return ("L = 1 bis 13 auf 300 Bytes, ungesehen",
+            "%d von %d ganz richtig" % (ganz, versuche))
+
+
+def zuversicht(stand):
+    zeilen = []
+    for grenze in (90, 99):
+        gesagt = [ganz for s, ganz, _ in stand.aussagen if s >= grenze]
+        falsch = [was for s, ganz, was in stand.aussagen if s >= grenze and not ganz]
+        zeilen.append(("gesagt >= %d %% sicher" % grenze,
+                       "%d von %d oeffnen jedes Byte (%.2f %%)%s" % (
+                           sum(gesagt), len(gesagt), prozent(sum(gesagt), len(gesagt)),
+                           "; nicht bei " + ", ".join(falsch[:4]) if falsch else "")))
+    return zeilen
+
+
+def bekannter_anfang(stand, zufall, laengen, stuecke):
+    zeilen = []
     for art in ("Prosa", "Zufallsbytes"):
         ganz = 0
         for l in laengen:
@@ -166,7 +239,7 @@ def zeilenweise(stand, zufall, anzahl_zeilen, stuecke):
 def zeit_gegen_gzip(stand, runden):
     """The search on 1 MiB of prose and gzip -6 on the same file, in turn,
     both started alike."""
-    text = "".join(t for _, _, t in sprachmodell.eintraege("de")).encode()[:MIB]
+    text = "".join(prosa.stuecke("sprueche", "de")).encode()[:MIB]
     pfad = os.path.join(stand.ordner, "mib.pwd")
     with open(pfad, "wb") as f:
         f.write(aendern(b"ein verlorenes Passwort", text))
@@ -181,7 +254,7 @@ def zeit_gegen_gzip(stand, runden):
 
 
 def groessen(stand, mib_liste):
-    text = "".join(t for _, _, t in sprachmodell.eintraege("en")).encode()
+    text = "".join(prosa.stuecke("sprueche", "en")).encode()
     werte = []
     for mib in mib_liste:
         pfad = os.path.join(stand.ordner, "gross.pwd")
@@ -208,22 +281,34 @@ def main():
     print("Saat %d" % saat)
     zufall = random.Random(saat)
     stand = Pruefstand(o.programm)
-    stuecke = prosa_stuecke()
+    ungesehen = ungesehen_stuecke(prosa.SPRACHEN + prosa.WEITERE)
+    sechs = [x for s in prosa.SPRACHEN for x in ungesehen[s]]
+    gelernt = gelernt_stuecke()
     if o.kurz:
         laengen = list(range(1, 256, 32))
         zeilen = [
-            *genauigkeit(stand, zufall, laengen, stuecke),
+            *genauigkeit(stand, zufall, laengen, sechs, "ungesehen"),
+            *genauigkeit(stand, zufall, laengen, gelernt, "zurueckgehalten"),
+            *je_sprache(stand, zufall, laengen, ungesehen),
+            kurze_schluessel(stand, zufall, 2, sechs),
+            *zuversicht(stand),
+            *bekannter_anfang(stand, zufall, laengen, sechs),
             zufallsdaten(stand, zufall, 20),
-            zeilenweise(stand, zufall, 2000, stuecke[:1]),
+            zeilenweise(stand, zufall, 2000, sechs[:1]),
             zeit_gegen_gzip(stand, 3),
             groessen(stand, [1, 4]),
         ]
     else:
         laengen = list(range(1, 256)) * 2
         zeilen = [
-            *genauigkeit(stand, zufall, laengen, stuecke),
+            *genauigkeit(stand, zufall, laengen, sechs, "ungesehen"),
+            *genauigkeit(stand, zufall, laengen, gelernt, "zurueckgehalten"),
+            *je_sprache(stand, zufall, laengen, ungesehen),
+            kurze_schluessel(stand, zufall, 40, sechs),
+            *zuversicht(stand),
+            *bekannter_anfang(stand, zufall, laengen, sechs),
             zufallsdaten(stand, zufall, 1000),
-            zeilenweise(stand, zufall, 2000, stuecke),
+            zeilenweise(stand, zufall, 2000, sechs),
             zeit_gegen_gzip(stand, 11),
             groessen(stand, [1, 4, 16, 64, 256]),
         ]

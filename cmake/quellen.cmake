@@ -28,7 +28,8 @@ function(pwd_quellen ziel)
   set(quelle ${PROJECT_SOURCE_DIR}/src)
   target_sources(${ziel} PRIVATE ${quelle}/pwd.cpp ${quelle}/wahl.cpp
                                  ${quelle}/umsetzen_schlicht.cpp
-                                 ${quelle}/finden.cpp)
+                                 ${quelle}/finden.cpp
+                                 ${quelle}/maskenring.cpp)
   target_include_directories(${ziel} PRIVATE ${quelle}
                                              ${PROJECT_SOURCE_DIR}/include)
   # Nothing in the cipher throws, and nothing may pass its C interface: built
@@ -50,8 +51,8 @@ function(pwd_quellen ziel)
       list(APPEND optionen -msimd128)
     endif()
     set_source_files_properties(
-      ${quelle}/finden.cpp TARGET_DIRECTORY ${ziel} PROPERTIES COMPILE_OPTIONS
-                                                           "${optionen}")
+      ${quelle}/finden.cpp ${quelle}/maskenring.cpp TARGET_DIRECTORY ${ziel}
+      PROPERTIES COMPILE_OPTIONS "${optionen}")
   endif()
   if(PWD_SIMD128)
     pwd_vektorkern(${ziel} umsetzen_simd128.cpp -msimd128 PWD_MIT_SIMD128)

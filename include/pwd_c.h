@@ -73,10 +73,13 @@ typedef struct pwd_fund { /* NOLINT(modernize-use-using): C */
   int gefunden;           /* 1: a password that opens the data; 0: none */
   size_t laenge;          /* its length, 1 to PWD_PASSWORT_MAX */
   char passwort[PWD_PASSWORT_MAX + 1]; /* letters a to d, NUL-terminated */
-  int sicherheit;      /* how sure, in percent: 100 only where proven */
-  const char* sprache; /* the model that fitted, "de-latin1", "de-utf-8",
-                          "en-latin1" or "en-utf-8"; "" for a known start
-                          alone or when nothing was found */
+  int sicherheit;      /* how sure, in percent, that the password opens
+                          every byte; see pwd_finden */
+  const char* sprache; /* the model that fitted: a language, "de", "en",
+                          "fr", "es", "it" or "nl", or "mul" for text in
+                          Latin script of any language, then "-latin1"
+                          or "-utf-8" (as "de-latin1"); "" for a known
+                          start alone or when nothing was found */
 } pwd_fund;
 
 /* Looks for a password that turns the `len` bytes at `daten` (changed by
@@ -86,13 +89,33 @@ typedef struct pwd_fund { /* NOLINT(modernize-use-using): C */
  * the same two low bits at every position, or at every position that a byte
  * of the data falls on. With `bekannt_len` bytes of the text's start at
  * `bekannt` (may be 0), the masks of those positions come from it, and a
- * start that covers the key's positions with 16 bytes to spare (or twice
- * the key's length) decides the key on its own, even for data that is no
- * text; a start that fits no key finds nothing. Otherwise byte bigram
- * models of German and English prose, in Latin-1 and UTF-8, decide, and
- * data that is no prose under any key of 1 to 255 bytes finds nothing. Only
- * the first PWD_FINDEN_STICHPROBE bytes (256 KiB) are read, a bounded number
- * of times; the search obtains one block of working memory of fixed size.
+ * start that covers the key's positions with 16 bytes to spare decides the
+ * key on its own, even for data that is no text; a start that fits no key
+ * finds nothing. A start too short for that is tried as a block that
+ * repeats through the data (with its own shortest period, or its length)
+ * and decides where all of the data then fits; else the models decide,
+ * with the masks of the start kept; and where they find no text, a start of
+ * twice the key's length decides after all, no more sure than its few
+ * spare bytes make it (a longer key agrees with each by chance one time in
+ * four).
+ * Otherwise byte bigram models of German, English, French, Spanish,
+ * Italian and Dutch prose and of text in Latin script of any language, in
+ * Latin-1 and UTF-8, decide, and data that is no prose under any key of 1
+ * to 255 bytes finds nothing. A context of the data that comes again at the
+ * same key position counts once, so text that repeats itself is opened by a
+ * key of its true length.
+ *
+ * `sicherheit` is how likely the password is to open every byte: 100 only
+ * where a known start proves it (16 bytes to spare, and as many as the key
+ * has positions); 99 only where no other key length and no
+ * other mask at any position comes near (in the project's measurement no
+ * answer at 99 opened the data in part); 90 and above where at least 97 of
+ * 100 such answers open every byte. Data too short to tell the key's length
+ * (a dozen bytes under a longer password) give a password with a low value,
+ * often 0: a guess, the likeliest of many.
+ *
+ * Only the first PWD_FINDEN_STICHPROBE bytes (256 KiB) are read, a bounded
+ * number of times; the search obtains one block of working memory of fixed size.
  * Fills `fund` and returns 0, found or not; a negative value for a null
  * `fund`, a null pointer with a non-zero length, or no working memory. */
 PWD_EXPORT int pwd_finden(const void* daten, size_t len, const void* bekannt,

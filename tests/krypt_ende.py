@@ -289,6 +289,11 @@ KURZ_DANN_LANG = b"".join(z.encode("latin1") + b"\r\n" for z in textwrap.wrap(PR
                           + [PROSA_FLACH[i:i + 77] for i in range(0, len(PROSA_FLACH), 77)])
 
 
+def passwort_form(out):
+    """Only the form of --passwort-finden's output: one line of letters."""
+    assert re.fullmatch(rb"[a-d]{1,255}\n", out), out[:300]
+
+
 def passwort_zeile(chiffre, text, oeffnen=lambda p, d: (chiffrat(p, d),)):
     """A check of --passwort-finden's output: one line of letters that turns
     `chiffre` back into `text` (line by line with zeilenweise)."""
@@ -298,11 +303,15 @@ def passwort_zeile(chiffre, text, oeffnen=lambda p, d: (chiffrat(p, d),)):
     return pruefen
 
 
-def gefunden(laenge=rb"\d+", woher=rb"Sprache (de|en)-(latin1|utf-8)", sicher=rb"\d+"):
-    """A check of the line that tells what the search found."""
+def gefunden(laenge=rb"\d+", woher=rb"Sprache (mul|de|en|fr|es|it|nl)-(latin1|utf-8)",
+             sicher=rb"\d+", geraten=rb"(, nur geraten: zu wenig Daten)?"):
+    """A check of the line that tells what the search found; below 50 %
+    sure it calls the password a guess."""
     def pruefen(err):
-        assert re.fullmatch(rb"pwdkrypt: Passwort gefunden: " + laenge + rb" Bytes, sicher zu " +
-                            sicher + rb" %, " + woher + rb"\r?\n", err), err
+        m = re.fullmatch(rb"pwdkrypt: Passwort gefunden: " + laenge + rb" Bytes, sicher zu (" +
+                         sicher + rb") %, " + woher + geraten + rb"\r?\n", err)
+        assert m, err
+        assert (int(m.group(1)) < 50) == err.rstrip().endswith(b"nur geraten: zu wenig Daten"), err
     return pruefen
 
 
@@ -1246,6 +1255,12 @@ FAELLE = [
     finden_fall("finden_kuerzere_periode",
                 bytes(b"abc"[(7 - t if t < 8 else 19 - t) % 3] for t in range(12)),
                 PROSA["en"].encode()[:400], stderr=gefunden(laenge=b"3")),
+    # Twelve bytes under a password of nine cannot tell the key's length:
+    # a password all the same, with a low confidence, called a guess.
+    Fall("finden_kurz_geraten", args=[b"--passwort-finden", b"c.pwd"],
+         dateien={"c.pwd": chiffrat(b"Geheimnis", b"Guten Morgen")},
+         stdout=passwort_form,
+         stderr=gefunden(sicher=rb"[0-4]?\d", geraten=rb", nur geraten: zu wenig Daten")),
     Fall("finden_eingabe", args=[b"--passwort-finden"], eingabe=chiffrat(LANG, PROSA["de"].encode()),
          stdout=passwort_zeile(chiffrat(LANG, PROSA["de"].encode()), PROSA["de"].encode()),
          stderr=gefunden()),

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The byte bigram models of the password search, and the prose they are
-made from.
+"""The byte bigram models of the password search.
 
-Reads the fortune files of Debian's packages fortunes-de (German) and
-fortunes (English), under /usr/share/games/fortunes, and writes
-src/sprachmodell.hpp: for German and English prose, each in Latin-1 and in
-UTF-8, what a byte costs after the byte before it, in eighths of a bit.
-Every tenth entry of every file is held back (`zurueck`): the models never
-see it, and the benchmark and the fixtures take their prose from there.
+Learns from the prose of werkzeuge/prosa.py (Debian's fortune files, the
+Debian Reference and the Debian FAQ, in their languages; every tenth piece
+held back, the Debian Installation Guide never seen) and writes
+src/sprachmodell.hpp: for German, English, French, Spanish, Italian and
+Dutch, each in Latin-1 and in UTF-8, and for text in Latin script of any
+language (all six together, "mul"), what a byte costs after the byte before
+it, in eighths of a bit. Each kind of prose that a language has weighs the
+same in its model, and each language the same in the general one.
 
   python3 werkzeuge/sprachmodell.py            # writes src/sprachmodell.hpp
   python3 werkzeuge/sprachmodell.py --pruefen  # exit 1 if it is not current
@@ -19,58 +20,25 @@ import math
 import os
 import sys
 
-ORDNER = "/usr/share/games/fortunes"
+import prosa
 
-# The files of prose; verse, ASCII art, program code and lists are left out.
-DATEIEN = {
-    "de": ["de/zitate", "de/anekdoten", "de/wusstensie", "de/letzteworte",
-           "de/kinderzitate", "de/sprueche", "de/regeln", "de/stilblueten",
-           "de/witze", "de/sprichworte", "de/murphy"],
-    "en": ["art", "education", "food", "humorists", "kids", "law",
-           "literature", "love", "medicine", "men-women", "miscellaneous",
-           "news", "people", "pets", "platitudes", "politics", "science",
-           "sports", "wisdom", "work", "fortunes", "goedel"],
-}
+KODIERUNGEN = ["latin1", "utf-8"]
 
-# The four models in the order of the library's table.
-MODELLE = [("de", "latin1"), ("de", "utf-8"), ("en", "latin1"),
-           ("en", "utf-8")]
+# The models in the order of the library's table: the general ones first,
+# which choose the key length.
+SPRACHEN = ["mul"] + prosa.SPRACHEN
 
 # Weight of the unigram in the bigram's estimate of an unseen pair.
 GEWICHT = 2.0
 ACHTEL_MAX = 255
 
+# Every kind, and in the general model every language, counts as this many
+# bytes, whatever its size.
+EINHEIT = 1 << 20
 
-def eintraege(sprache):
-    """Every entry of the language's files, as text, with its file name and
-    its number within the file."""
-    for name in DATEIEN[sprache]:
-        pfad = os.path.join(ORDNER, name + ".u8")
-        if not os.path.exists(pfad):
-            pfad = os.path.join(ORDNER, name)
-        with open(pfad, encoding="utf-8", errors="replace") as f:
-            roh = f.read()
-        stuecke = roh.split("\n%\n")
-        for nummer, stueck in enumerate(stuecke):
-            # Overstruck letters (x BS x) and other control bytes but LF
-            # and TAB are not prose.
-            text = "".join(z for z in stueck
-                           if z in "\n\t" or (ord(z) >= 0x20 and z != "\x7f"))
-            text = text.strip("%\n") + "\n"
-            if len(text) > 1:
-                yield name, nummer, text
-
-
-def zurueck(nummer):
-    """Whether the entry of that number is held back from the models."""
-    return nummer % 10 == 9
-
-
-def prosa(sprache, gehalten):
-    """The entries that the models learn from (gehalten False) or the ones
-    held back (True), joined."""
-    return "".join(t for _, n, t in eintraege(sprache)
-                   if zurueck(n) == gehalten)
+# A pair seen less often than this (in bytes of EINHEIT) takes the unseen
+# pair's cost: the model's size.
+SELTEN = 1.5
 
 
 def kodiert(text, kodierung):
@@ -81,52 +49,87 @@ def achtel(p):
     return min(ACHTEL_MAX, max(0, round(-8.0 * math.log2(p))))
 
 
-def modell(daten):
-    """(vor, allein, paare): the cost of an unseen pair is vor[x] + allein[y];
-    paare[x] lists (y, cost) for every pair that the prose has."""
-    einzeln = [0] * 256
-    paar = {}
+def zaehlen(daten, gewicht, einzeln, paar):
     vorher = 0x0A
     for b in daten:
-        einzeln[b] += 1
-        paar[(vorher, b)] = paar.get((vorher, b), 0) + 1
+        einzeln[b] += gewicht
+        k = vorher * 256 + b
+        paar[k] = paar.get(k, 0.0) + gewicht
         vorher = b
+
+
+def texte(sprache, kodierung):
+    """[(bytes, weight)]: what a model learns from, each kind weighed
+    alike."""
+    if sprache == "mul":
+        aus = []
+        for s in prosa.SPRACHEN:
+            teile = texte(s, kodierung)
+            aus += [(d, g / len(teile)) for d, g in teile]
+        return aus
+    teile = [kodiert(t, kodierung) for _, t in prosa.gelernt(sprache)]
+    return [(d, EINHEIT / len(d)) for d in teile]
+
+
+def modell(teile):
+    """(vor, allein, paare): the cost of an unseen pair is vor[x] + allein[y];
+    paare[x] lists (y, cost) for every pair that the prose has often
+    enough."""
+    einzeln = [0.0] * 256
+    paar = {}
+    for daten, gewicht in teile:
+        zaehlen(daten, gewicht, einzeln, paar)
     gesamt = sum(einzeln)
     p_allein = [(einzeln[y] + 0.5) / (gesamt + 128.0) for y in range(256)]
-    aus = [0] * 256
-    for (x, _), n in paar.items():
-        aus[x] += n
+    aus = [0.0] * 256
+    for k, n in paar.items():
+        aus[k // 256] += n
     vor = [achtel(GEWICHT / (aus[x] + GEWICHT)) for x in range(256)]
     allein = [achtel(p_allein[y]) for y in range(256)]
     paare = [[] for _ in range(256)]
-    for (x, y), n in sorted(paar.items()):
+    for k, n in sorted(paar.items()):
+        x, y = divmod(k, 256)
         p = (n + GEWICHT * p_allein[y]) / (aus[x] + GEWICHT)
-        paare[x].append((y, achtel(p)))
+        kosten = achtel(p)
+        if n >= SELTEN and kosten < min(ACHTEL_MAX, vor[x] + allein[y]):
+            paare[x].append((y, kosten))
     return vor, allein, paare
 
 
 def quelle():
-    teile = []
-    for sprache, kodierung in MODELLE:
-        daten = kodiert(prosa(sprache, False), kodierung)
-        vor, allein, paare = modell(daten)
+    modelle = []
+    for sprache, kodierung in [(s, k) for s in SPRACHEN for k in KODIERUNGEN]:
+        teile = texte(sprache, kodierung)
+        n = sum(len(d) for d, _ in teile)
+        vor, allein, paare = modell(teile)
         strom = []
         for x in range(256):
-            strom.append(len(paare[x]) if len(paare[x]) < 256 else 255)
-            for y, k in paare[x][:255]:
+            # The UTF-8 model takes its pairs of two ASCII bytes from its
+            # Latin-1 twin: the same text gives them the same counts.
+            eigen = [(y, k) for y, k in paare[x]
+                     if kodierung == "latin1" or x >= 0x80 or y >= 0x80]
+            strom.append(min(len(eigen), 255))
+            for y, k in eigen[:255]:
                 strom += [y, k]
-        teile.append((sprache, kodierung, len(daten), vor, allein, strom))
+        modelle.append((sprache, kodierung, n, vor, allein, strom))
     zeilen = [
         "// SPDX-License-Identifier: MIT",
         "// Generated by werkzeuge/sprachmodell.py; do not edit.",
         "//",
-        "// Byte bigram models of German and English prose, each in Latin-1",
-        "// and UTF-8: the cost of a byte after the byte before it, in",
-        "// eighths of a bit. Counted from the fortune files of Debian's",
-        "// packages fortunes-de (German; the collection is under GPL-2+,",
-        "// copyright Andreas Tille and contributors) and fortunes (English;",
-        "// the collection is under the BSD licence of fortune-mod), every",
-        "// tenth entry held back; only the counts are here, no text.",
+        "// Byte bigram models of German, English, French, Spanish, Italian",
+        "// and Dutch prose and of text in Latin script of any language",
+        "// (\"mul\", the six together), each in Latin-1 and UTF-8: the cost",
+        "// of a byte after the byte before it, in eighths of a bit. Counted",
+        "// from the prose of Debian's packages, every tenth piece held back:",
+        "// the fortune files of fortunes (English; BSD licence of",
+        "// fortune-mod), fortunes-de (German; GPL-2+), fortunes-es (Spanish;",
+        "// GPL-2+, the entries presumed public domain) and fortunes-it",
+        "// (Italian; public domain); the Debian Reference in English, German,",
+        "// Spanish, French and Italian (debian-reference-*, Osamu Aoki and",
+        "// its translators; GPL-2+); the Debian FAQ in English, German,",
+        "// French, Italian and Dutch (debian-faq, debian-faq-*; Software in",
+        "// the Public Interest, a licence that allows changed copies and",
+        "// translations). Only the counts are here, no text.",
         "#ifndef PWD_SPRACHMODELL_HPP",
         "#define PWD_SPRACHMODELL_HPP",
         "",
@@ -134,17 +137,20 @@ def quelle():
         "",
         "// One model: an unseen pair (x, y) costs vor[x] + allein[y], at most",
         "// 255; `paare` holds for every x in turn the number of pairs seen",
-        "// after it and then each as the byte y and its cost.",
+        "// after it and then each as the byte y and its cost. A UTF-8 model",
+        "// takes its pairs of two ASCII bytes from the `paare` of its Latin-1",
+        "// twin, `zwilling` (null for a Latin-1 model).",
         "struct sprachmodell {",
         "  const char* name;",
         "  const unsigned char* vor;",
         "  const unsigned char* allein;",
         "  const unsigned char* paare;",
+        "  const unsigned char* zwilling;",
         "};",
         "",
         "// clang-format off",
     ]
-    for sprache, kodierung, n, vor, allein, strom in teile:
+    for sprache, kodierung, n, vor, allein, strom in modelle:
         kurz = sprache + "_" + kodierung.replace("-", "")
         zeilen.append("// %s %s: %d bytes of prose" % (sprache, kodierung, n))
         for feld, werte in (("vor", vor), ("allein", allein),
@@ -153,14 +159,16 @@ def quelle():
             for i in range(0, len(werte), 24):
                 zeilen.append(",".join(str(w) for w in werte[i:i + 24]) + ",")
             zeilen.append("};")
-    zeilen.append("// clang-format on")
     zeilen.append("")
     zeilen.append("constexpr sprachmodell sprachmodelle[] = {")
-    for sprache, kodierung, _, _, _, _ in teile:
+    for sprache, kodierung, _, _, _, _ in modelle:
         kurz = sprache + "_" + kodierung.replace("-", "")
-        zeilen.append('    {"%s-%s", %s_vor, %s_allein, %s_paare},' %
-                      (sprache, kodierung, kurz, kurz, kurz))
-    zeilen += ["};", "", "}  // namespace pwd_innen", "", "#endif", ""]
+        zwilling = ("nullptr" if kodierung == "latin1"
+                    else sprache + "_latin1_paare")
+        zeilen.append('    {"%s-%s", %s_vor, %s_allein, %s_paare, %s},' %
+                      (sprache, kodierung, kurz, kurz, kurz, zwilling))
+    zeilen += ["};", "// clang-format on", "", "}  // namespace pwd_innen", "",
+               "#endif", ""]
     return "\n".join(zeilen)
 
 
