@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The password cipher: the public forms and the key schedule. The transform
-// that applies the key's mask pattern lives beside it (umsetzen.hpp).
+// The password cipher: the public forms, which build or lay the key by the
+// key schedule (schluesselplan.hpp) and apply its mask pattern with the
+// transform (umsetzen.hpp).
 #include "pwd.hpp"
 
 #include <array>
@@ -46,7 +47,6 @@ using pwd_innen::gruppe_laenge;
 using pwd_innen::holen;
 using pwd_innen::laenge_max;
 using pwd_innen::muster_laenge;
-using pwd_innen::passwort_liste;
 using pwd_innen::platz_laenge;
 using pwd_innen::vektor_max;
 
@@ -157,8 +157,8 @@ struct lage {
 // part and then the reversed head part.
 unsigned char* aus_passwort(lage& g, const char* passwort, std::size_t l,
                             std::size_t bis) noexcept {
-  const auto n = static_cast<std::size_t>(passwort_liste[l]);
-  return pwd_innen::legen(g.platz.data(), passwort, l, l - n, true, bis);
+  return pwd_innen::legen(g.platz.data(), passwort, l, pwd_innen::versatz(l),
+                          true, bis);
 }
 
 // Whether t bytes at `ein` and at `aus` overlap without being the same.
@@ -244,7 +244,7 @@ std::int32_t pwd(const char* password, const char* text, char* out) {
     }
     return static_cast<std::int32_t>(t);
   }
-  const auto n = static_cast<std::size_t>(passwort_liste[l]);
+  const std::size_t n = pwd_innen::teilpunkt(l);
   // Three heap blocks, as the C-string form has always obtained them, for
   // its -1 when one is refused (pwd_c.h); the binary forms promise no such
   // failure and lay the key straight from the password, on the stack.

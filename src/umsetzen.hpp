@@ -9,38 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pwd_c.h"
+#include "schluesselplan.hpp"
 
 namespace pwd_innen {
 
-constexpr std::size_t laenge_max = PWD_PASSWORT_MAX;
 constexpr std::size_t block_laenge = 64;
 constexpr std::size_t gruppe_laenge = 4 * block_laenge;
 
 // The widest vector of any kernel, in bytes (AVX2's); each kernel names its
 // own vector `breite`.
 constexpr std::size_t vektor_max = 32;
-
-// Split point of every password length L: the first n bytes form the head
-// part, the other L - n the tail part. For L >= 3 the rule puts n strictly
-// inside the password and lets it jump about with L; lengths 1 and 2 keep
-// one head byte. Entry 0 is never used: an empty password copies the text.
-// The table is part of the key schedule: pwd.cpp splits the password by it
-// into the key string, and the password search (finden.cpp) undoes that
-// split; both read it here. Changing it makes every stored cipher text
-// unreadable.
-constexpr std::array<std::int32_t, laenge_max + 1> liste_bauen() {
-  std::array<std::int32_t, laenge_max + 1> liste{};
-  liste[1] = 1;
-  liste[2] = 1;
-  for (std::size_t l = 3; l < liste.size(); ++l) {
-    liste[l] = static_cast<std::int32_t>(1 + (157 * l + 71) % 251 % (l - 1));
-  }
-  return liste;
-}
-
-inline constexpr std::array<std::int32_t, laenge_max + 1> passwort_liste =
-    liste_bauen();
 
 // The pattern of a key string of l bytes: byte j holds the mask of key byte
 // j mod l, for j below l + gruppe_laenge + block_laenge, and below
@@ -58,9 +36,9 @@ constexpr std::size_t muster_laenge = laenge_max + gruppe_laenge + block_laenge;
 // are left out, because they would turn TAB, LF or CR into 0x00, LF or CR.
 // Each selector bit adds a fixed pattern (0x0B for bit 0, 0x16 for bit 1)
 // onto 0x05, so a kernel computes the masks without a table lookup
-// (umsetzen_schlicht.cpp). Like the split table above, the masks are part
-// of the key schedule: changing them makes every stored cipher text
-// unreadable.
+// (umsetzen_schlicht.cpp). Like the split table (schluesselplan.hpp), the
+// masks are part of the key schedule: changing them makes every stored
+// cipher text unreadable.
 constexpr unsigned char masken[4] = {0x05, 0x0E, 0x13, 0x18};
 
 // A zero-filled block of working memory (null when there is none), for the
