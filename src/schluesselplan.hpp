@@ -55,24 +55,28 @@ constexpr std::size_t stelle(std::size_t l, std::size_t k) {
 // reversed head part: the key string starts this many bytes into it.
 constexpr std::size_t versatz(std::size_t l) { return l - teilpunkt(l); }
 
-// The three say the same for every length: key byte k is byte
-// (k + versatz) mod l of the reversed password, and stelle undoes itself.
-constexpr bool plan_stimmt() {
-  for (std::size_t l = 1; l <= laenge_max; ++l) {
-    if (teilpunkt(l) > l ||
-        (l >= 3 && (teilpunkt(l) == 0 || teilpunkt(l) == l))) {
+// The three say the same for every length from `von` to `bis`: key byte k
+// is byte (k + versatz) mod l of the reversed password, and stelle undoes
+// itself. Checked in three pieces, each within a compiler's step limit.
+constexpr bool plan_stimmt(std::size_t von, std::size_t bis) {
+  for (std::size_t l = von; l <= bis; ++l) {
+    const std::size_t n = teilpunkt(l);
+    if (n > l || (l >= 3 && (n == 0 || n == l))) {
       return false;
     }
+    const std::size_t v = versatz(l);
     for (std::size_t k = 0; k < l; ++k) {
-      const std::size_t umgekehrt = (k + versatz(l)) % l;
-      if (stelle(l, k) != l - 1 - umgekehrt || stelle(l, stelle(l, k)) != k) {
+      const std::size_t j = stelle(l, k);
+      if (j != l - 1 - (k + v) % l || stelle(l, j) != k) {
         return false;
       }
     }
   }
   return true;
 }
-static_assert(plan_stimmt());
+static_assert(plan_stimmt(1, 150));
+static_assert(plan_stimmt(151, 210));
+static_assert(plan_stimmt(211, laenge_max));
 
 }  // namespace pwd_innen
 
