@@ -154,8 +154,11 @@ griff oeffnen_lesen(const char* name) {
   return g;
 }
 
-griff oeffnen_schreiben(const char* name) {
-  return _open(name, _O_WRONLY | _O_BINARY);
+bool zum_schreiben(griff /*g*/) { return true; }
+
+griff oeffnen_gesehen(const char* name, const dateiinfo& /*blick*/,
+                      bool schreiben) {
+  return schreiben ? _open(name, _O_WRONLY | _O_BINARY) : oeffnen_lesen(name);
 }
 
 long long einmal_lesen(griff g, void* puffer, std::size_t n) {
