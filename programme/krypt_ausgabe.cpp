@@ -240,7 +240,19 @@ rueckgabewert ausgabe_abschliessen(auftrag& t) {
   eingabe_schliessen(t);
   if (nr == 0 && veraendert == 0) {
     was = "Ersetzen";
-    nr = plattform::zwischendatei_umbenennen(t.ziel);
+    const plattform::dateiinfo& vorher = t.gesperrt ? t.ein_info : t.ziel_info;
+    nr = plattform::zwischendatei_umbenennen(t.ziel, vorher);
+    if (nr == EEXIST) {
+      // Changed in the moment before the move: left as the other left it.
+      const std::string_view anders_jetzt =
+          anders(vorher, plattform::info_pfad(t.ziel));
+      plattform::zwischendatei_entfernen(aus.g);
+      aus.eigen = false;
+      aus.zwischen = false;
+      return geaendert(t.aus_name, anders_jetzt.empty()
+                                       ? "eine andere Datei unter dem Namen"
+                                       : anders_jetzt);
+    }
   }
   aus.eigen = false;
   aus.zwischen = false;

@@ -260,9 +260,16 @@ fehlernr zwischendatei_schliessen(griff& g);
 void zwischendatei_entfernen(griff& g);
 
 // Moves the closed temporary file over the target, replacing a file of that
-// name at once (on Windows too). 0 or errno; on failure the temporary file
-// is still there.
-fehlernr zwischendatei_umbenennen(const char* ziel);
+// name at once (on Windows too), but only while the name still holds the
+// file of `vorher`, of its size, modification time, rights and owner, or
+// none where
+// `vorher` saw none: Linux swaps the two at once and swaps back what is
+// not that file, so that not even a change in the moment before the move
+// is lost; elsewhere, and on a file system that cannot swap, the move
+// replaces whatever is there. 0, EEXIST when the name holds another file
+// (which stays as it is), or errno; on failure the temporary file is
+// still there.
+fehlernr zwischendatei_umbenennen(const char* ziel, const dateiinfo& vorher);
 
 // Result of asking for a password on the terminal.
 enum class frage { gelesen, kein_terminal, fehler };

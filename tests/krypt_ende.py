@@ -1007,6 +1007,19 @@ FAELLE = [
            {"w/b": KLEIN + b"NEU", "w/a.bin": ALLE}, {}, b"b", b"Groesse"),
           ("ausgabe_angelegt", [b"-o", b"w/neu", b"w/c"], ("ersetzen", "w/neu", b"NEU"),
            {"w/b": KLEIN, "w/neu": b"NEU", "w/a.bin": ALLE}, {}, b"neu", b"neu angelegt"))],
+    # A name swapped in the moment before the move (strace holds the rename
+    # at its entry): the move takes only the file first seen, or no file
+    # where none was, and leaves another as it is.
+    *[Fall("waehrenddessen_beim_umbenennen_" + name, args=args, env=pw(TULPE),
+           dateien={"b": KLEIN, "c": ALLE}, strace="rename,renameat2:delay_enter=2000000:when=1",
+           waehrenddessen=(("im_aufruf", ("rename", "renameat2")), schritt), nur_posix=NUR_POSIX_STRACE, danach={"c": ALLE, **danach},
+           **gescheitert(b"'" + ziel + b"': die Datei hat sich waehrend des Laufs geaendert ("
+                         + grund + b"); sie bleibt, wie sie jetzt ist"))
+      for name, args, schritt, danach, ziel, grund in (
+          ("verweis", [b"-i", b"b"], ("verweis", "b", "c"), {"b": ("weich", "c")}, b"b",
+           b"ein symbolischer Verweis unter dem Namen"),
+          ("angelegt", [b"-o", b"neu", b"b"], ("ersetzen", "neu", b"NEU"),
+           {"b": KLEIN, "neu": b"NEU"}, b"neu", b"neu angelegt"))],
     # Two runs over overlapping lists, each holding the file it works on:
     # the second changes s, which the first has not reached, and is refused
     # a.bin; the first leaves s as the second left it. Each file changes
@@ -1373,7 +1386,8 @@ def waehrenddessen(schritt, ordner, env, programm, vor, notizen):
     name, target) a symbolic link, ("hart", name, other) a hard link of
     another file, ("fifo", name) a FIFO, ("ordner", name) a folder;
     ("zweiter", name, args, status, stderr) runs the program a second time
-    on it, which must end as given."""
+    on it, which must end as given. A step ("im_aufruf", calls) before
+    them waits until the program is in one of those system calls."""
     was, name, *rest = schritt
     pfad = os.path.join(ordner, name)
     neu = pfad + ".neu"
@@ -1413,16 +1427,41 @@ def waehrenddessen(schritt, ordner, env, programm, vor, notizen):
             notizen.append("zweiter Lauf: Status %d, %r" % (r.returncode, r.stderr))
 
 
-# The number of read(2) on the machines the tests run on, as
-# /proc/PID/syscall shows it (an emulator's read is the host's).
-LESEN_NR = {"x86_64": 0, "aarch64": 63, "i686": 3, "s390x": 3}
+# The numbers of the system calls that the tests wait for, on the machines
+# they run on, as /proc/PID/syscall shows them (an emulator's are the host's).
+AUFRUFE = {"x86_64": {"read": 0, "rename": 82, "renameat2": 316},
+           "aarch64": {"read": 63, "renameat2": 276},
+           "i686": {"read": 3, "rename": 38, "renameat2": 353}}
 
 
-def wartet_auf_lesen(pid, fd, frist=30):
-    """Waits until the process is blocked in a read of its descriptor `fd`,
-    as when it awaits its password there. False when that was not seen
-    within `frist` seconds (where /proc does not tell, a second is taken)."""
-    nr = LESEN_NR.get(os.uname().machine)
+def programm_pid(p, programm):
+    """The pid of the program itself: p's, or that of the child that p (strace)
+    started."""
+    ende = time.monotonic() + 10
+    while time.monotonic() < ende:
+        kandidaten = [p.pid]
+        try:
+            with open("/proc/%d/task/%d/children" % (p.pid, p.pid)) as f:
+                kandidaten += [int(k) for k in f.read().split()]
+        except OSError:
+            return p.pid
+        for k in kandidaten:
+            try:
+                if os.readlink("/proc/%d/exe" % k) == os.path.realpath(programm):
+                    return k
+            except OSError:
+                pass
+        time.sleep(0.002)
+    return p.pid
+
+
+def wartet_im_aufruf(pid, namen, fd=None, frist=30):
+    """Waits until the process is in one of the system calls `namen` (with
+    `fd` its first argument, if given): blocked there, or held there by
+    strace. False when that was not seen within `frist` seconds (where /proc
+    or the table does not tell, a second is taken)."""
+    tabelle_ = AUFRUFE.get(os.uname().machine, {})
+    nummern = {str(tabelle_[n]) for n in namen if n in tabelle_}
     ende = time.monotonic() + frist
     while time.monotonic() < ende:
         try:
@@ -1430,12 +1469,12 @@ def wartet_auf_lesen(pid, fd, frist=30):
                 teile = f.read().split()
         except OSError:
             teile = []
-        if nr is None or not teile:
+        if not nummern or not teile:
             time.sleep(1)
             return True
-        if len(teile) > 1 and teile[0] == str(nr) and int(teile[1], 16) == fd:
+        if len(teile) > 1 and teile[0] in nummern and (fd is None or int(teile[1], 16) == fd):
             return True
-        time.sleep(0.005)
+        time.sleep(0.002)
     return False
 
 
@@ -2018,7 +2057,7 @@ def beobachten(fall, programm, vor):
         notizen = []
         if fall.beim_warten:
             # Once the program waits for its password: every look taken.
-            if not wartet_auf_lesen(p.pid, s.weiter[0]):
+            if not wartet_im_aufruf(programm_pid(p, programm), ("read",), s.weiter[0]):
                 notizen.append("kein Warten auf das Passwort gesehen")
             waehrenddessen(fall.beim_warten, ordner, {}, programm, vor, notizen)
             s.freigabe.set()
@@ -2030,12 +2069,17 @@ def beobachten(fall, programm, vor):
             leser.start()
         try:
             if fall.waehrenddessen:
-                # A large file while its first MiB is written, else when whole.
-                datei = fall.dateien[schritte(fall)[0][1]]
+                # A large file while its first MiB is written, else when whole
+                # (a new one as soon as its temporary file is there).
+                datei = fall.dateien.get(schritte(fall)[0][1], b"")
                 if not warten_auf_wachstum(ordner, MIB if isinstance(datei, Gross) else len(datei),
                                            p):
                     notizen.append("keine wachsende Zwischendatei gesehen")
                 for schritt in schritte(fall):
+                    if schritt[0] == "im_aufruf":
+                        if not wartet_im_aufruf(programm_pid(p, programm), schritt[1]):
+                            notizen.append("nie in %s gesehen" % "/".join(schritt[1]))
+                        continue
                     waehrenddessen(schritt, ordner, env, programm, vor, notizen)
                 out, err = p.communicate(timeout=120)
             else:

@@ -56,17 +56,27 @@ RECHENZEIT = 10  # seconds of processor time a round's runs may spend
 AKTIONEN = ("ersetzen", "verweis_koeder", "verweis_null", "fifo", "ordner", "hart", "anhaengen",
             "kuerzen", "rechte", "zweiter", "nichts")
 # Delays strace lays on the run's calls, to widen the moments the actor may
-# meet. Not the calls between the last check of a file and its rename (a
-# status query, a close, a rename's entry): a change there reaches a file
-# that the rename then replaces, which no lock can keep from a writer that
-# takes none (the manual page says so).
+# meet, the rename's entry among them. Not the calls between the last
+# check of a file and the swap of the rename (a status query, a close): a
+# change there by a writer that takes no lock, to a file the swap then
+# takes away, is what no lock can keep (the manual page says so).
 VERZOEGERUNGEN = ("read:delay_exit", "write:delay_enter", "fsync:delay_enter",
                   "openat:delay_exit", "flock:delay_exit", "fchmod:delay_exit",
-                  "fchown:delay_exit", "rename:delay_exit")
+                  "fchown:delay_exit", "rename:delay_exit", "renameat2:delay_enter",
+                  "renameat2:delay_exit")
 VERFOLGT = "openat,open,creat,rename,renameat,renameat2,unlink,unlinkat,link,linkat"
 
 # Schedules that once broke the promise, kept as cases: each runs first.
 FAELLE = [
+    # A link to a decoy renamed over the target between the last check and
+    # the rename, which replaced the link (with -i, and with -o): the
+    # rename now swaps and takes only the file first seen.
+    {"saat": 3254722009, "laengen": [1154, 2670, 130, 63], "modus": "i", "wann": "lauf",
+     "warten_ms": 120, "strace": "fsync:delay_enter=116000:when=1+", "liste": ["f3"],
+     "aktion": "verweis_koeder", "ziel": "f3", "kuerzen_auf": 41},
+    {"saat": 2423422860, "laengen": [2319, 653, 1063], "modus": "o", "wann": "lauf",
+     "warten_ms": 2, "strace": "write:delay_enter=24000:when=4+", "liste": ["f1", "f2"],
+     "aktion": "verweis_koeder", "ziel": "f2", "kuerzen_auf": 2},
 ]
 
 
@@ -200,10 +210,12 @@ def starten(programm, ordner, args, spur, einspritzen):
 
 def spur_lesen(pfad, ordner):
     """What strace saw: the paths opened for writing, the renames that
-    succeeded (source, target) and the paths removed, each made absolute."""
+    succeeded and were not swapped back (source, target) and the paths
+    removed, each made absolute."""
     def voll(p):
         return os.path.normpath(os.path.join(ordner, p.encode().decode("unicode_escape")))
     offen, umbenannt, entfernt = [], [], []
+    tausch = {}  # a pair swapped (RENAME_EXCHANGE), until it is swapped back
     with open(pfad) as f:
         for zeile in f:
             m = re.search(r'\b(openat|open|creat)\((?:AT_FDCWD, )?"([^"]*)", ([A-Z_|]+)', zeile)
@@ -212,9 +224,14 @@ def spur_lesen(pfad, ordner):
                 offen.append(voll(m.group(2)))
                 continue
             m = re.search(r'\brename(?:at2?)?\((?:AT_FDCWD, )?"([^"]*)", (?:AT_FDCWD, )?"([^"]*)"'
-                          r'.*\) = 0', zeile)
+                          r'(.*)\) = 0', zeile)
             if m:
-                umbenannt.append((voll(m.group(1)), voll(m.group(2))))
+                paar = (voll(m.group(1)), voll(m.group(2)))
+                if "RENAME_EXCHANGE" in m.group(3) and tausch.pop(paar, False):
+                    umbenannt.remove(paar)  # swapped back: nothing changed
+                    continue
+                tausch[paar] = "RENAME_EXCHANGE" in m.group(3)
+                umbenannt.append(paar)
                 continue
             m = re.search(r'\bunlink(?:at)?\((?:AT_FDCWD, )?"([^"]*)"', zeile)
             if m:
