@@ -48,6 +48,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import referenz as ref  # noqa: E402
+from aufrufe import programm_pid, wartet_im_aufruf  # noqa: E402
 
 PASSWORT = b"tulpen"
 NEU = b"NEU"
@@ -156,42 +157,6 @@ def handeln(ordner, plan):
         os.chmod(pfad, 0o600)
 
 
-def kind_von(pid, programm):
-    """The process of `programm` that strace started (strace forks others
-    first to learn what the kernel can)."""
-    ende = time.monotonic() + 10
-    while time.monotonic() < ende:
-        try:
-            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-                kinder = [int(k) for k in f.read().split()]
-        except OSError:
-            return None
-        for k in kinder:
-            try:
-                if os.readlink("/proc/%d/exe" % k) == programm:
-                    return k
-            except OSError:
-                pass
-        time.sleep(0.002)
-    return None
-
-
-def wartet_auf_lesen(pid, fd, frist=FRIST):
-    """Whether the process came to block in a read of `fd` (read(2) on
-    x86-64 is call 0), as when it awaits its password there."""
-    ende = time.monotonic() + frist
-    while time.monotonic() < ende:
-        try:
-            with open("/proc/%d/syscall" % pid) as f:
-                teile = f.read().split()
-        except OSError:
-            return False
-        if len(teile) > 1 and teile[0] == "0" and int(teile[1], 16) == fd:
-            return True
-        time.sleep(0.002)
-    return False
-
-
 def starten(programm, ordner, args, spur, einspritzen):
     """pwdkrypt under strace as nobody, its password's pipe, and the pid of
     the program itself."""
@@ -281,9 +246,9 @@ def runde(programm, plan):
                                   os.path.join(wurzel, "spur1"), ""))
         kinder = []
         for p, _, fd in laeufe:
-            k = kind_von(p.pid, os.path.realpath(programm))
+            k = programm_pid(p, programm)
             kinder.append(k)
-            if k is None or not wartet_auf_lesen(k, fd):
+            if k == p.pid or not wartet_im_aufruf(k, ("read",), fd, FRIST):
                 fehler.append("kein Warten auf das Passwort gesehen")
         handeln_vorher = plan["wann"] == "frage" and plan["aktion"] != "zweiter"
         if handeln_vorher:
@@ -300,7 +265,7 @@ def runde(programm, plan):
                 out, err = p.communicate(timeout=max(1, FRIST - (time.monotonic() - beginn)))
             except subprocess.TimeoutExpired:
                 # The program first: strace, killed, would leave it hanging.
-                if k is not None:
+                if k != p.pid:
                     os.kill(k, 9)
                 p.kill()
                 out, err = p.communicate()
