@@ -2284,7 +2284,8 @@ def main():
     def ein_fall(f):
         b = beobachten(f, o.programm, o.vor)
         fehler = pruefen(f, b, o.version, o.windows)
-        if o.vergleich:
+        # What holds on Windows alone the native build does otherwise.
+        if o.vergleich and not f.nur_windows:
             fehler += vergleichen(f, b, beobachten(f, o.vergleich, ""))
         return fehler
 
