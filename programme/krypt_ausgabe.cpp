@@ -38,26 +38,21 @@ void namen_setzen(auftrag& t, std::string_view ein, std::string_view aus) {
   t.aus_name = {t.namen.platz.data() + n, t.namen.laenge - n};
 }
 
-// Whether the input is still the file that eingabe_sperren found, of the
-// same size and time: 0, or the exit status.
+// Whether the target is still as first seen: with -i the input, at its
+// name, of the same identity, size and times; else the file of the
+// target's name, or still none. 0, or the exit status.
 int unveraendert(const auftrag& t) {
-  const plattform::dateiinfo jetzt = plattform::info_von(t.ein);
   const plattform::dateiinfo pfad = plattform::info_pfad(t.ziel);
   std::string_view was;
-  if (!pfad.da || (pfad.kennung && t.ein_info.kennung &&
-                   !plattform::dieselbe(pfad, t.ein_info))) {
-    was = "eine andere Datei unter dem Namen";
-  } else if (jetzt.groesse != t.ein_info.groesse) {
-    was = "Groesse";
-  } else if (jetzt.zeit != t.ein_info.zeit) {
-    was = "Aenderungszeit";
+  if (t.gesperrt) {
+    was = anders(t.ein_info, pfad);
+    if (was.empty()) {
+      was = anders(t.ein_info, plattform::info_von(t.ein));
+    }
+  } else {
+    was = anders(t.ziel_info, pfad);
   }
-  if (was.empty()) {
-    return 0;
-  }
-  melde({t.ein_name, ": die Datei hat sich waehrend des Laufs geaendert (", was,
-         "); sie bleibt, wie sie jetzt ist"});
-  return 1;
+  return was.empty() ? 0 : geaendert(t.aus_name, was);
 }
 
 // Checks a target file without writing it: a symbolic link stays, and the
@@ -101,7 +96,8 @@ rueckgabewert ziel_pruefen(const char* ziel, bool erzwingen, auftrag& t) {
 }  // namespace
 
 rueckgabewert vorbereiten(const aufruf& a, const char* eingabe,
-                          const char* ziel, auftrag& t) {
+                          const plattform::dateiinfo* blick, const char* ziel,
+                          auftrag& t) {
   t.eingabe = eingabe;
   const zitiert ein_zitiert(eingabe != nullptr ? eingabe : "");
   const std::string_view ein_name =
@@ -124,11 +120,11 @@ rueckgabewert vorbereiten(const aufruf& a, const char* eingabe,
       return gescheitert(t.ein_name, "Lesen", EBADF);
     }
     t.ein = 0;
-  } else {
-    t.ein = plattform::oeffnen_lesen(eingabe);
-    if (t.ein == -1) {
-      return gescheitert(t.ein_name, "Oeffnen", errno);
-    }
+  } else if (const int s = gesehen_oeffnen(
+                 eingabe,
+                 blick != nullptr ? *blick : plattform::info_pfad(eingabe),
+                 false, t.ein_name, t.ein)) {
+    return s;
   }
   t.ein_info = plattform::info_von(t.ein);
   int status = 0;
@@ -158,7 +154,7 @@ int eingabe_sperren(auftrag& t) {
            "unveraendert"});
     status = 1;
   } else {
-    t.ein_info = plattform::info_von(t.ein);
+    // Still the file that vorbereiten opened as first seen.
     t.gesperrt = true;
     status = unveraendert(t);
   }
@@ -185,9 +181,9 @@ rueckgabewert ausgabe_oeffnen(auftrag& t) {
     return 0;
   }
   if (t.ziel_info.da && !t.ziel_info.regulaer) {
-    aus.g = plattform::oeffnen_schreiben(t.ziel);
-    if (aus.g == -1) {
-      return gescheitert(t.aus_name, "Oeffnen", errno);
+    if (const int s =
+            gesehen_oeffnen(t.ziel, t.ziel_info, true, t.aus_name, aus.g)) {
+      return s;
     }
     aus.eigen = true;
     return 0;
@@ -239,18 +235,30 @@ rueckgabewert ausgabe_abschliessen(auftrag& t) {
     was = "Schliessen";
     nr = plattform::zwischendatei_schliessen(aus.g);
   }
-  const int anders = nr == 0 && t.gesperrt ? unveraendert(t) : 0;
+  const int veraendert = nr == 0 ? unveraendert(t) : 0;
   // Closed before the rename: Windows replaces no file that is still open.
   eingabe_schliessen(t);
-  if (nr == 0 && anders == 0) {
+  if (nr == 0 && veraendert == 0) {
     was = "Ersetzen";
-    nr = plattform::zwischendatei_umbenennen(t.ziel);
+    const plattform::dateiinfo& vorher = t.gesperrt ? t.ein_info : t.ziel_info;
+    nr = plattform::zwischendatei_umbenennen(t.ziel, vorher);
+    if (nr == EEXIST) {
+      // Changed in the moment before the move: left as the other left it.
+      const std::string_view anders_jetzt =
+          anders(vorher, plattform::info_pfad(t.ziel));
+      plattform::zwischendatei_entfernen(aus.g);
+      aus.eigen = false;
+      aus.zwischen = false;
+      return geaendert(t.aus_name, anders_jetzt.empty()
+                                       ? "eine andere Datei unter dem Namen"
+                                       : anders_jetzt);
+    }
   }
   aus.eigen = false;
   aus.zwischen = false;
-  if (nr != 0 || anders != 0) {
+  if (nr != 0 || veraendert != 0) {
     plattform::zwischendatei_entfernen(aus.g);
-    return anders != 0 ? anders : gescheitert(t.aus_name, was, nr);
+    return veraendert != 0 ? veraendert : gescheitert(t.aus_name, was, nr);
   }
   if (t.besitzer_nr != 0) {
     melde({t.aus_name, ": Besitzer und Gruppe bleiben nicht erhalten: ",

@@ -3,6 +3,7 @@
 // line built whole and written at once.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "krypt.hpp"
 #include "meldung.hpp"
@@ -110,7 +111,9 @@ void melde(std::initializer_list<std::string_view> teile) {
 }
 
 zitiert::zitiert(std::string_view name) {
-  const meldung::gezeigt_bis<1024, true> n(name);
+  constexpr bool strich = std::string_view(plattform::pfadstriche).find('\\') !=
+                          std::string_view::npos;
+  const meldung::gezeigt_bis<1024, true, strich> n(name);
   z.dazu("'");
   z.dazu(n.text());
   z.dazu("'");

@@ -123,9 +123,10 @@ rueckgabewert passwort_holen(const aufruf& a, passwort& p) {
   if (a.passwort_quelle == quelle::datei) {
     p.herkunft = "--passwort-datei";
     const zitiert name(a.passwort_datei);
-    const griff g = plattform::oeffnen_lesen(a.passwort_datei);
-    if (g == -1) {
-      return gescheitert(name.text(), "Oeffnen", errno);
+    griff g = -1;
+    if (const int s = gesehen_oeffnen(a.passwort_datei, a.passwort_blick, false,
+                                      name.text(), g)) {
+      return s;
     }
     const int nr = erste_zeile(g, p);
     (void)plattform::schliessen(g);

@@ -135,15 +135,17 @@ struct grund : text_bis<256> {
 // sequence of the argument reaches the terminal. With `zeichensatz`, a
 // character of the locale's encoding (LC_CTYPE) that is printable there
 // stays as it is too, when it lies whole within those bytes; only invalid,
-// cut or control bytes are escaped.
-template <std::size_t zeigbar, bool zeichensatz = false>
+// cut or control bytes are escaped. A backslash is escaped too, so that no
+// name looks like an escaped one, unless `strich` says that it separates
+// the parts of a path (on Windows), where it is shown as it is.
+template <std::size_t zeigbar, bool zeichensatz = false, bool strich = false>
 struct gezeigt_bis {
   explicit gezeigt_bis(std::string_view arg) {
     constexpr std::string_view hex = "0123456789abcdef";
     const std::size_t n = arg.size() < zeigbar ? arg.size() : zeigbar;
     for (std::size_t i = 0; i < n;) {
       const auto c = static_cast<unsigned char>(arg[i]);
-      if (c >= 0x20 && c < 0x7F && c != '\\') {
+      if (c >= 0x20 && c < 0x7F && (c != '\\' || strich)) {
         platz[laenge++] = static_cast<char>(c);
         ++i;
         continue;

@@ -85,14 +85,18 @@ fehlernr zwischenname(const char* ziel, char (&platz)[pfad_max]);
 // --- Files, reading, writing, sync, rename (dateien.cpp) ------------------
 
 // What pwdkrypt needs to know of a file: its kind, size, permission bits,
-// time of the last change and identity (device and inode; volume and file
+// times of the last changes and identity (device and inode; volume and file
 // index on Windows).
 struct dateiinfo {
   bool da = false;
   bool regulaer = false;
   bool verzeichnis = false;
+  bool rohr = false;     // a FIFO (a pipe, by a descriptor)
+  bool verweis = false;  // by info_pfad: the name itself is a symbolic link
   std::uint64_t groesse = 0;
-  std::int64_t zeit = 0;  // last modification, in ns since 1970
+  std::int64_t zeit = 0;       // last modification, in ns since 1970
+  std::int64_t aenderung = 0;  // last change of the file's status (ctime),
+                               // in ns since 1970; 0 on Windows
   unsigned rechte = 0;
   std::uint64_t geraet = 0;
   std::uint64_t knoten = 0;
@@ -120,7 +124,9 @@ void dateigrenze_als_fehler();
 dateiinfo info_von(griff g);
 
 // The file that a path names, links followed; da is false when there is
-// none.
+// none, with errno set (a path too long for the system gives ENAMETOOLONG
+// everywhere, Windows itself says ENOENT). `verweis` tells whether the name
+// itself is a symbolic link, even one that leads nowhere.
 dateiinfo info_pfad(const char* name);
 
 // The path that a rename must replace for `name`: the file that a chain of
@@ -129,18 +135,27 @@ dateiinfo info_pfad(const char* name);
 // with errno set when the chain is too long (ELOOP) or a path too long.
 const char* ersetzbarer_pfad(const char* name, char (&platz)[pfad_max]);
 
-// Whether the caller may write the existing file `name`, tried as a shell
-// redirection would open it, but without truncating it or waiting for a
-// reader. 0 or errno.
+// Whether the caller may write the existing file `name`, as far as its
+// rights and its file system tell, without opening it. 0 or errno.
 fehlernr schreibbar(const char* name);
+
+// Whether the handle is open for writing. Always true on Windows, whose
+// handles of the C runtime do not say so.
+bool zum_schreiben(griff g);
+
+// Opens the file that `blick` (info_pfad) saw at `name`, for reading, or
+// with `schreiben` for writing as it is (an existing file that is no
+// regular one): where the name was no link then, a link in its place is
+// not followed (ELOOP); unless `blick` saw a FIFO, the open waits for no
+// other end of a FIFO and for no device (ENXIO for a FIFO without reader),
+// and the handle blocks again once open. The caller compares info_von of
+// the handle with `blick`. -1 on failure, with errno set; Windows has
+// neither links here nor FIFOs, and opens as the C runtime does.
+griff oeffnen_gesehen(const char* name, const dateiinfo& blick, bool schreiben);
 
 // Opens a file for reading. -1 on failure, with errno set; a directory gives
 // EISDIR everywhere.
 griff oeffnen_lesen(const char* name);
-
-// Opens an existing file that is no regular file (a device, a pipe) for
-// writing, as it is. -1 on failure, with errno set.
-griff oeffnen_schreiben(const char* name);
 
 // One call of the system's read or write, as it returns: the number of
 // bytes (of a read 0 at the end), or -1 with errno set, EINTR too.
@@ -245,9 +260,16 @@ fehlernr zwischendatei_schliessen(griff& g);
 void zwischendatei_entfernen(griff& g);
 
 // Moves the closed temporary file over the target, replacing a file of that
-// name at once (on Windows too). 0 or errno; on failure the temporary file
-// is still there.
-fehlernr zwischendatei_umbenennen(const char* ziel);
+// name at once (on Windows too), but only while the name still holds the
+// file of `vorher`, of its size, modification time, rights and owner, or
+// none where
+// `vorher` saw none: Linux swaps the two at once and swaps back what is
+// not that file, so that not even a change in the moment before the move
+// is lost; elsewhere, and on a file system that cannot swap, the move
+// replaces whatever is there. 0, EEXIST when the name holds another file
+// (which stays as it is), or errno; on failure the temporary file is
+// still there.
+fehlernr zwischendatei_umbenennen(const char* ziel, const dateiinfo& vorher);
 
 // Result of asking for a password on the terminal.
 enum class frage { gelesen, kein_terminal, fehler };

@@ -44,6 +44,7 @@ import pwd as benutzer
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import referenz as ref  # noqa: E402
 import tabelle  # noqa: E402
+from aufrufe import programm_pid, wartet_im_aufruf  # noqa: E402
 
 MIB = 1 << 20
 BLOCK_GROESSE = 128 << 10  # what pwdkrypt reads and writes at a time
@@ -76,6 +77,7 @@ NUR_POSIX_ZERO = "Windows hat kein /dev/zero"
 NUR_POSIX_SOCKEL = "Wine zeigt einem Windows-Programm einen UNIX-Socket als gewoehnliche Datei"
 NUR_POSIX_PROC = ("Windows hat kein /proc/self/mem; unter Wine scheitert sein Lesen mit "
                   "'ungueltiges Argument'")
+NUR_WINDOWS_GERAET = "NUL, CON und CONOUT$ sind nur unter Windows Geraete"
 QEMU_SIGNALE = {
     signal.SIGQUIT: "qemu-user meldet den Tod durch SIGQUIT selbst auf der Standardfehlerausgabe",
     signal.SIGABRT: "qemu-user meldet den Tod durch SIGABRT selbst auf der Standardfehlerausgabe",
@@ -189,11 +191,13 @@ class Fall:
     adressraum: int = 0  # RLIMIT_AS of the run, in bytes
     speicher: tuple = ()  # (k, b): the peak memory grows by at most b bytes a file over k files
     waehrenddessen: tuple = ()  # what another process does meanwhile, see waehrenddessen()
+    beim_warten: tuple = ()  # steps of waehrenddessen() while the run waits for passwort_fd
     attribute: dict = dataclasses.field(default_factory=dict)  # name -> commands before the run
     danach_attribute: dict = dataclasses.field(default_factory=dict)  # name -> attributes kept
     nur_lesbar: str = ""  # this folder a read-only bind mount for the run
     # Where the case cannot be given.
     nur_posix: str = ""
+    nur_windows: str = ""  # why the case holds on Windows alone
     nicht_unter: dict = dataclasses.field(default_factory=dict)  # emulator or --unter -> why
 
 
@@ -396,6 +400,7 @@ HOCH = bytes(ZUFALL.randrange(14, 256) for _ in range(255))  # no LF, CR or zero
 SIEBEN = b"sieben!"
 TEXT = ref.BEISPIELTEXT
 LANGER_PFAD = (b"x" * 99 + b"/") * 10 + b"y" * 100  # 1100 bytes, each part short
+LANGER_ORDNER = b"d" * 200  # with a name of 60 beside it: a path of 261 characters
 ZUFALLSDATEN = ZUFALL.randbytes(3 * MIB + 5)
 KLEIN = b"kleine Datei\n"
 VIELE = ["f%04d" % i for i in range(1000)]
@@ -448,6 +453,33 @@ FAELLE = [
          dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_GERAET),
     Fall("geraet_ein_und_aus", args=[b"-o", b"/dev/null", b"/dev/null"], env=pw(TULPE),
          nur_posix=NUR_POSIX_GERAET),
+    # Windows's device names, in every folder: a target written as it is. A
+    # process without a console (under Wine, without a terminal) has none
+    # to write to.
+    Fall("ausgabe_nul", args=[b"-o", b"NUL", b"a.bin"], env=pw(TULPE), dateien={"a.bin": ALLE},
+         nur_windows=NUR_WINDOWS_GERAET),
+    *[Fall("ausgabe_" + name.decode().lower().strip("$"), args=[b"-o", name, b"a.bin"],
+           env=pw(TULPE), dateien={"a.bin": ALLE}, nur_windows=NUR_WINDOWS_GERAET,
+           **gescheitert(b"'" + name + b"': Oeffnen gescheitert: kein solches Geraet oder keine "
+                         b"solche Adresse"))
+      for name in (b"CON", b"CONOUT$")],
+    # A path of 261 characters, longer than Windows's MAX_PATH: read where the
+    # C runtime opens it, refused with the true reason as a target.
+    Fall("langer_pfad_eingabe", args=[LANGER_ORDNER + b"/" + b"x" * 60], env=pw(TULPE),
+         dateien={LANGER_ORDNER.decode(): VERZEICHNIS,
+                  LANGER_ORDNER.decode() + "/" + "x" * 60: KLEIN},
+         stdout=chiffrat(TULPE, KLEIN)),
+    Fall("langer_pfad_ausgabe", args=[b"-o", LANGER_ORDNER + b"/" + b"x" * 60, b"a.bin"],
+         env=pw(TULPE), nur_windows="auf POSIX-Systemen ist ein Pfad von 261 Zeichen nicht zu lang",
+         dateien={"a.bin": ALLE, LANGER_ORDNER.decode(): VERZEICHNIS,
+                  LANGER_ORDNER.decode() + "/" + "x" * 60: KLEIN},
+         **gescheitert(b"'" + LANGER_ORDNER + b"/" + b"x" * 60 + b"': Ersetzen gescheitert: "
+                       b"Dateiname zu lang")),
+    # The backslash separates the parts of a Windows path: shown as it is.
+    Fall("rueckstrich_im_pfad", args=[b"-o", b"sub\\fehlt.txt", b"a.bin"], env=pw(TULPE),
+         dateien={"a.bin": ALLE}, nur_windows="auf POSIX-Systemen ist der Rueckstrich ein Zeichen "
+                                              "des Namens",
+         **gescheitert(b"'sub\\fehlt.txt': Anlegen gescheitert: " + FEHLT)),
 
     # Password sources.
     Fall("passwortdatei_lf", args=[b"--passwort-datei=p", b"a.bin"], env=pw(b"falsch"),
@@ -625,6 +657,25 @@ FAELLE = [
           ("stdin_daten_aus_datei", [b"--passwort-datei", b"/dev/stdin", b"a.bin"], "", "<p",
            NUR_POSIX_KANALNAME),
           ("fd_3_daten_aus_dem_rohr", [b"--passwort-fd", b"3"], '"$@" 3<p', ALLE, NUR_POSIX_FD))],
+    # Nor is the password's file one that the run changes, by any name: a
+    # bad call before anything is read.
+    *[Fall("passwort_wird_ersetzt_" + name, args=args, schale=schale,
+           dateien={"a.txt": KLEIN, "pw.txt": TULPE + b"\n", "h": ("hart", "pw.txt")},
+           nur_posix=nur_posix, **falsch(meldung))
+      for name, args, schale, meldung, nur_posix in (
+          ("unter_den_dateien", [b"-i", b"--passwort-datei", b"pw.txt", b"a.txt", b"pw.txt"], "",
+           b"--passwort-datei 'pw.txt' ist dieselbe Datei wie 'pw.txt'", ""),
+          ("allein", [b"-i", b"--passwort-datei", b"./pw.txt", b"pw.txt"], "",
+           b"--passwort-datei './pw.txt' ist dieselbe Datei wie 'pw.txt'", ""),
+          ("harter_verweis", [b"-fi", b"--passwort-datei", b"h", b"a.txt", b"pw.txt"], "",
+           b"--passwort-datei 'h' ist dieselbe Datei wie 'pw.txt'", ""),
+          ("deskriptor", [b"-i", b"--passwort-fd", b"3", b"a.txt", b"pw.txt"], '"$@" 3<pw.txt',
+           b"--passwort-fd 3 ist dieselbe Datei wie 'pw.txt'", NUR_POSIX_FD),
+          ("ausgabe", [b"--passwort-datei", b"pw.txt", b"-o", b"h", b"a.txt"], "",
+           b"--passwort-datei 'pw.txt' ist dieselbe Datei wie die Ausgabe 'h'", ""),
+          ("standardausgabe", [b"--passwort-datei", b"pw.txt", b"a.txt"], '"$@" >>pw.txt',
+           b"--passwort-datei 'pw.txt' ist dieselbe Datei wie die Standardausgabe",
+           NUR_POSIX_KANAL_ID))],
     Fall("passwortdatei_endlos", args=[b"--passwort-datei", b"/dev/zero", b"a.bin"],
          dateien={"a.bin": ALLE}, nur_posix=NUR_POSIX_ZERO,
          **falsch(b"Passwort aus --passwort-datei ist laenger als 255 Bytes")),
@@ -794,7 +845,12 @@ FAELLE = [
            falsch(b"Deskriptor 3 ist die Eingabedatei 'a.bin'")),
           # Closed: refused before the password is looked for.
           ("zu", [b"-o", b"/dev/fd/7", b"a.bin"], "",
-           gescheitert(b"Deskriptor 7: Schreiben gescheitert: Datei nicht geoeffnet")))],
+           gescheitert(b"Deskriptor 7: Schreiben gescheitert: Datei nicht geoeffnet")),
+          # Open for reading only: a bad call, with that reason.
+          ("nur_lesbar", [b"-o", b"/dev/fd/3", b"a.bin"], '"$@" 3</dev/null',
+           falsch(b"Deskriptor 3 ist nicht zum Schreiben geoeffnet")),
+          ("stdout_nur_lesbar", [b"-o", b"/dev/stdout", b"a.bin"], '"$@" 1</dev/null',
+           falsch(b"Standardausgabe ist nicht zum Schreiben geoeffnet")))],
     Fall("ausgabe_als_stdout_im_rohr", args=[b"-o", b"/dev/stdout"], env=pw(TULPE),
          eingabe=ALLE, stdout=chiffrat(TULPE, ALLE), nur_posix=NUR_POSIX_KANALNAME),
     Fall("ausgabe_als_stderr", args=[b"-qo/dev/stderr", b"a.bin"], env=pw(TULPE),
@@ -903,7 +959,6 @@ FAELLE = [
          **gescheitert(b"'': Oeffnen gescheitert: Datei oder Verzeichnis nicht gefunden")),
 
     Fall("name_zu_lang", args=[b"n" * 300], env=pw(TULPE),
-         nur_posix="Wine meldet fuer einen Namen von 300 Zeichen, er sei nicht gefunden",
          **gescheitert(b"'" + b"n" * 300 + b"': Oeffnen gescheitert: Dateiname zu lang")),
     # A name is shown up to 1024 bytes, then cut with its mark.
     Fall("name_gekuerzt", args=[LANGER_PFAD], env=pw(TULPE),
@@ -925,10 +980,11 @@ FAELLE = [
          danach={"w": VERZEICHNIS, "w/a.bin": chiffrat(LANG, ALLE), "w/b.bin": KLEIN},
          nur_posix=NUR_POSIX_RECHTE,
          **gescheitert(b"'w/b.bin': Oeffnen gescheitert: Zugriff verweigert")),
-    *[Fall("dieselbe_datei_zweimal_" + name, args=[b"-i", b"a.bin", zweit], env=pw(TULPE),
+    *[Fall("dieselbe_datei_zweimal_" + name, args=[schalter, b"a.bin", zweit], env=pw(TULPE),
            dateien={"a.bin": ALLE, "b.bin": ("hart", "a.bin")},
            **falsch(b"'" + zweit + b"' ist dieselbe Datei wie 'a.bin'"))
-      for name, zweit in (("pfad", b"./a.bin"), ("verweis", b"b.bin"))],
+      for name, schalter, zweit in (("pfad", b"-i", b"./a.bin"), ("verweis", b"-i", b"b.bin"),
+                                    ("verweis_erzwungen", b"-fi", b"b.bin"))],
 
     # -i opens, changes and commits one file at a time: any number of files
     # under a small limit of descriptors, and memory that grows by the names
@@ -992,6 +1048,66 @@ FAELLE = [
                               "erste Lauf"},
          **gescheitert(b"'gross.bin': die Datei hat sich waehrend des Laufs geaendert (Groesse); "
                        b"sie bleibt, wie sie jetzt ist")),
+    # While the password is awaited (through a descriptor, late), another
+    # process changes a file of -i or the target of -o: that file is left as
+    # the other left it, with what changed, and the others are changed; no
+    # link is followed, no FIFO waited for, nothing else opened for writing.
+    *[Fall("beim_warten_" + name, args=args + [b"--passwort-fd={fd}"], passwort_fd=TULPE + b"\n",
+           dateien={"w": VERZEICHNIS, "w/b": KLEIN, "w/a.bin": ALLE, "w/c": ZUFALLSDATEN[:999]},
+           rechte={"w": 0o777}, besitzer={n: ("nobody", "nogroup") for n in ("w/b", "w/a.bin", "w/c")},
+           beim_warten=schritt, als_nobody=True, frist=30, nur_posix=NUR_POSIX_FD,
+           danach={"w": VERZEICHNIS, "w/a.bin": chiffrat(TULPE, ALLE), "w/c": ZUFALLSDATEN[:999],
+                   **danach}, danach_rechte=rechte,
+           **gescheitert(b"'w/" + datei + b"': die Datei hat sich waehrend des Laufs geaendert ("
+                         + grund + b"); sie bleibt, wie sie jetzt ist"))
+      for name, args, schritt, danach, rechte, datei, grund in (
+          ("verweis_auf_null", [b"-i", b"w/b", b"w/a.bin"], ("verweis", "w/b", "/dev/null"),
+           {"w/b": ("weich", "/dev/null")}, {}, b"b", b"ein symbolischer Verweis unter dem Namen"),
+          ("verweis_auf_datei", [b"-i", b"w/b", b"w/a.bin"], ("verweis", "w/b", "c"),
+           {"w/b": ("weich", "c")}, {}, b"b", b"ein symbolischer Verweis unter dem Namen"),
+          ("fifo", [b"-i", b"w/b", b"w/a.bin"], ("fifo", "w/b"), {"w/b": FIFO}, {}, b"b",
+           b"eine benannte Leitung unter dem Namen"),
+          ("ordner", [b"-i", b"w/b", b"w/a.bin"], ("ordner", "w/b"), {"w/b": VERZEICHNIS}, {},
+           b"b", b"ein Verzeichnis unter dem Namen"),
+          ("harter_verweis", [b"-i", b"w/b", b"w/a.bin"], ("hart", "w/b", "w/c"),
+           {"w/b": ("hart", "w/c")}, {}, b"b", b"eine andere Datei unter dem Namen"),
+          ("umbenannt", [b"-i", b"w/b", b"w/a.bin"], ("ersetzen", "w/b", b"NEU"), {"w/b": b"NEU"},
+           {}, b"b", b"eine andere Datei unter dem Namen"),
+          ("angehaengt", [b"-i", b"w/b", b"w/a.bin"], ("anhaengen", "w/b", b"NEU"),
+           {"w/b": KLEIN + b"NEU"}, {}, b"b", b"Groesse"),
+          ("gekuerzt", [b"-i", b"w/b", b"w/a.bin"], ("kuerzen", "w/b", 5), {"w/b": KLEIN[:5]},
+           {}, b"b", b"Groesse"),
+          ("rechte", [b"-i", b"w/b", b"w/a.bin"], ("rechte", "w/b", 0o600), {"w/b": KLEIN},
+           {"w/b": 0o600}, b"b", b"Statusaenderung"),
+          ("ausgabe_angehaengt", [b"-o", b"w/b", b"w/c"], ("anhaengen", "w/b", b"NEU"),
+           {"w/b": KLEIN + b"NEU", "w/a.bin": ALLE}, {}, b"b", b"Groesse"),
+          ("ausgabe_angelegt", [b"-o", b"w/neu", b"w/c"], ("ersetzen", "w/neu", b"NEU"),
+           {"w/b": KLEIN, "w/neu": b"NEU", "w/a.bin": ALLE}, {}, b"neu", b"neu angelegt"))],
+    # A name swapped in the moment before the move (strace holds the rename
+    # at its entry): the move takes only the file first seen, or no file
+    # where none was, and leaves another as it is.
+    *[Fall("waehrenddessen_beim_umbenennen_" + name, args=args, env=pw(TULPE),
+           dateien={"b": KLEIN, "c": ALLE}, strace="rename,renameat2:delay_enter=2000000:when=1",
+           waehrenddessen=(("im_aufruf", ("rename", "renameat2")), schritt), nur_posix=NUR_POSIX_STRACE, danach={"c": ALLE, **danach},
+           **gescheitert(b"'" + ziel + b"': die Datei hat sich waehrend des Laufs geaendert ("
+                         + grund + b"); sie bleibt, wie sie jetzt ist"))
+      for name, args, schritt, danach, ziel, grund in (
+          ("verweis", [b"-i", b"b"], ("verweis", "b", "c"), {"b": ("weich", "c")}, b"b",
+           b"ein symbolischer Verweis unter dem Namen"),
+          ("angelegt", [b"-o", b"neu", b"b"], ("ersetzen", "neu", b"NEU"),
+           {"b": KLEIN, "neu": b"NEU"}, b"neu", b"neu angelegt"))],
+    # Two runs over overlapping lists, each holding the file it works on:
+    # the second changes s, which the first has not reached, and is refused
+    # a.bin; the first leaves s as the second left it. Each file changes
+    # once.
+    Fall("zwei_laeufe_ueber_kreuz", args=[b"-i", b"a.bin", b"s"], env=pw(TULPE),
+         dateien={"a.bin": ALLE, "s": KLEIN}, strace=HALTEN, nur_posix=NUR_POSIX_STRACE,
+         waehrenddessen=("zweiter", "a.bin", [b"-i", b"s", b"a.bin"], 1,
+                         b"pwdkrypt: 'a.bin': die Datei ist von einem anderen Prozess gesperrt; "
+                         b"sie bleibt unveraendert\n"),
+         danach={"a.bin": chiffrat(TULPE, ALLE), "s": chiffrat(TULPE, KLEIN)},
+         **gescheitert(b"'s': die Datei hat sich waehrend des Laufs geaendert (eine andere Datei "
+                       b"unter dem Namen); sie bleibt, wie sie jetzt ist")),
     # A second run on the same file meanwhile is refused at once.
     Fall("waehrenddessen_zweiter_lauf", args=[b"-i", b"a.bin"], env=pw(TULPE),
          dateien={"a.bin": ALLE}, strace=HALTEN, nur_posix=NUR_POSIX_STRACE,
@@ -1373,14 +1489,35 @@ def schritte(fall):
 
 def waehrenddessen(schritt, ordner, env, programm, vor, notizen):
     """What another process does to the file while the program is held
-    before its rename (strace delays its fsync) or still works on a large
-    file: ("anhaengen", name, bytes) appends, ("ueberschreiben", name,
-    bytes) writes over the start, ("ersetzen", name, bytes) puts a new file
-    in its place, ("zweiter", name, args, status, stderr) runs the program a
-    second time on it, which must end as given."""
+    before its rename (strace delays its fsync), still works on a large
+    file or waits for its password: ("anhaengen", name, bytes) appends,
+    ("ueberschreiben", name, bytes) writes over the start, ("kuerzen", name,
+    n) cuts it to n bytes, ("rechte", name, mode) sets its rights,
+    ("ersetzen", name, bytes) puts a new file in its place, ("verweis",
+    name, target) a symbolic link, ("hart", name, other) a hard link of
+    another file, ("fifo", name) a FIFO, ("ordner", name) a folder;
+    ("zweiter", name, args, status, stderr) runs the program a second time
+    on it, which must end as given. A step ("im_aufruf", calls) before
+    them waits until the program is in one of those system calls."""
     was, name, *rest = schritt
     pfad = os.path.join(ordner, name)
-    if was == "anhaengen":
+    neu = pfad + ".neu"
+    if was in ("verweis", "hart", "fifo"):
+        if was == "verweis":
+            os.symlink(rest[0], neu)
+        elif was == "hart":
+            os.link(os.path.join(ordner, rest[0]), neu)
+        else:
+            os.mkfifo(neu)
+        os.rename(neu, pfad)
+    elif was == "ordner":
+        os.remove(pfad)
+        os.mkdir(pfad)
+    elif was == "kuerzen":
+        os.truncate(pfad, rest[0])
+    elif was == "rechte":
+        os.chmod(pfad, rest[0])
+    elif was == "anhaengen":
         with open(pfad, "ab") as f:
             f.write(rest[0])
     elif was == "ueberschreiben":
@@ -1799,6 +1936,7 @@ class Stroeme:
     vorher: object = None  # what the child does before its exec
     weiter: tuple = ()  # descriptors passed on: the password's pipe
     zufuehrer: object = None  # the thread that feeds that pipe
+    freigabe: object = None  # set when the pipe may be fed
 
 
 def stroeme_oeffnen(fall, ordner, wurzel):
@@ -1811,6 +1949,7 @@ def stroeme_oeffnen(fall, ordner, wurzel):
 
         def zufuehren():
             # Piece by piece, each in a read of its own.
+            s.freigabe.wait(120)
             for i, stueck in enumerate(stuecke):
                 if i:
                     time.sleep(0.3)
@@ -1818,6 +1957,9 @@ def stroeme_oeffnen(fall, ordner, wurzel):
             os.close(schreiben)
         s.zufuehrer = threading.Thread(target=zufuehren)
         s.weiter = (lesen,)
+        s.freigabe = threading.Event()
+        if not fall.beim_warten:
+            s.freigabe.set()
     if isinstance(fall.eingabe, str):
         s.stdin = open(os.path.join(ordner, fall.eingabe[1:]), "rb")
         s.offen.append(s.stdin)
@@ -1995,6 +2137,12 @@ def beobachten(fall, programm, vor):
         if s.zufuehrer:
             s.zufuehrer.start()
         notizen = []
+        if fall.beim_warten:
+            # Once the program waits for its password: every look taken.
+            if not wartet_im_aufruf(programm_pid(p, programm), ("read",), s.weiter[0]):
+                notizen.append("kein Warten auf das Passwort gesehen")
+            waehrenddessen(fall.beim_warten, ordner, {}, programm, vor, notizen)
+            s.freigabe.set()
         leser = None
         gelesen = []
         if fall.rohr_leser:
@@ -2003,12 +2151,17 @@ def beobachten(fall, programm, vor):
             leser.start()
         try:
             if fall.waehrenddessen:
-                # A large file while its first MiB is written, else when whole.
-                datei = fall.dateien[schritte(fall)[0][1]]
+                # A large file while its first MiB is written, else when whole
+                # (a new one as soon as its temporary file is there).
+                datei = fall.dateien.get(schritte(fall)[0][1], b"")
                 if not warten_auf_wachstum(ordner, MIB if isinstance(datei, Gross) else len(datei),
                                            p):
                     notizen.append("keine wachsende Zwischendatei gesehen")
                 for schritt in schritte(fall):
+                    if schritt[0] == "im_aufruf":
+                        if not wartet_im_aufruf(programm_pid(p, programm), schritt[1]):
+                            notizen.append("nie in %s gesehen" % "/".join(schritt[1]))
+                        continue
                     waehrenddessen(schritt, ordner, env, programm, vor, notizen)
                 out, err = p.communicate(timeout=120)
             else:
@@ -2269,7 +2422,8 @@ def main():
     def ein_fall(f):
         b = beobachten(f, o.programm, o.vor)
         fehler = pruefen(f, b, o.version, o.windows)
-        if o.vergleich:
+        # What holds on Windows alone the native build does otherwise.
+        if o.vergleich and not f.nur_windows:
             fehler += vergleichen(f, b, beobachten(f, o.vergleich, ""))
         return fehler
 
@@ -2277,6 +2431,8 @@ def main():
     def auslassen(f):
         if o.windows and f.nur_posix:
             return f.nur_posix
+        if not o.windows and f.nur_windows:
+            return f.nur_windows
         if f.strace and o.vor:
             return "strace zaehlt die Aufrufe des Programms, nicht die von --vor"
         if f.strace and not strace_geht:

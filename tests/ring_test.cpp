@@ -65,7 +65,9 @@ void durch_den_ring(bool nebenbei) {
   EXPECT_EQ(a.nr, 0);
   EXPECT_EQ(plattform::schliessen(ein), 0);
   EXPECT_EQ(plattform::zwischendatei_schliessen(aus), 0);
-  EXPECT_EQ(plattform::zwischendatei_umbenennen(aus_name.c_str()), 0);
+  EXPECT_EQ(plattform::zwischendatei_umbenennen(
+                aus_name.c_str(), plattform::info_pfad(aus_name.c_str())),
+            0);
   EXPECT_EQ(einlesen(aus_name), erwartet);
   (void)std::remove(ein_name.c_str());
   (void)std::remove(aus_name.c_str());

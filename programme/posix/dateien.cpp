@@ -23,9 +23,12 @@ void art_von(const struct stat& st, dateiinfo& info) {
   info.da = true;
   info.regulaer = S_ISREG(st.st_mode);
   info.verzeichnis = S_ISDIR(st.st_mode);
+  info.rohr = S_ISFIFO(st.st_mode);
   info.groesse = static_cast<std::uint64_t>(st.st_size);
   info.zeit = (static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000) +
               st.st_mtim.tv_nsec;
+  info.aenderung = (static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000) +
+                   st.st_ctim.tv_nsec;
   info.rechte = static_cast<unsigned>(st.st_mode) & 07777U;
   info.geraet = static_cast<std::uint64_t>(st.st_dev);
   info.knoten = static_cast<std::uint64_t>(st.st_ino);
@@ -59,9 +62,11 @@ dateiinfo info_von(griff g) {
 dateiinfo info_pfad(const char* name) {
   dateiinfo info;
   struct stat st {};
+  const bool verweis = lstat(name, &st) == 0 && S_ISLNK(st.st_mode);
   if (stat(name, &st) == 0) {
     art_von(st, info);
   }
+  info.verweis = verweis;
   return info;
 }
 
@@ -108,12 +113,31 @@ const char* ersetzbarer_pfad(const char* name, char (&platz)[pfad_max]) {
 }
 
 fehlernr schreibbar(const char* name) {
-  const int g = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (g == -1) {
-    return errno;
+  return faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+bool zum_schreiben(griff g) {
+  const int art = fcntl(g, F_GETFL);
+  return art == -1 || (art & O_ACCMODE) != O_RDONLY;
+}
+
+griff oeffnen_gesehen(const char* name, const dateiinfo& blick,
+                      bool schreiben) {
+  const int warten = blick.rohr ? 0 : O_NONBLOCK;
+  const griff g =
+      open(name, (schreiben ? O_WRONLY : O_RDONLY) | O_CLOEXEC | O_NOCTTY |
+                     warten | (blick.verweis ? 0 : O_NOFOLLOW));
+  if (g == -1 || warten == 0) {
+    return g;
   }
-  (void)close(g);
-  return 0;
+  const int art = fcntl(g, F_GETFL);
+  if (art == -1 || fcntl(g, F_SETFL, art & ~O_NONBLOCK) == -1) {
+    const int nr = errno;
+    (void)close(g);
+    errno = nr;
+    return -1;
+  }
+  return g;
 }
 
 griff oeffnen_lesen(const char* name) {
@@ -124,10 +148,6 @@ griff oeffnen_lesen(const char* name) {
     return -1;
   }
   return g;
-}
-
-griff oeffnen_schreiben(const char* name) {
-  return open(name, O_WRONLY | O_CLOEXEC);
 }
 
 long long einmal_lesen(griff g, void* puffer, std::size_t n) {

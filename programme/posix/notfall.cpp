@@ -4,6 +4,7 @@
 // ends: the temporary file to remove and the terminal whose echo is off. It
 // lives in this file alone and changes only with the signals held back.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -222,8 +223,53 @@ void zwischendatei_entfernen(griff& g) {
   notfall.mit_zwischen = 0;
 }
 
-fehlernr zwischendatei_umbenennen(const char* ziel) {
+#if defined(RENAME_EXCHANGE) && defined(RENAME_NOREPLACE)
+// The temporary file in the place of `ziel`, if that is still the file of
+// `vorher` or still none: swapped at once, and what came out held to
+// `vorher` (its change time moves with the swap: its rights and owner
+// instead). 0, EEXIST when the place holds another file, or errno (EINVAL
+// where the file system cannot swap). Should swapping back fail, the new
+// file stays in place and what came out keeps the temporary name.
+fehlernr tauschen(const char* ziel, const dateiinfo& vorher) {
+  if (!vorher.da) {
+    return renameat2(AT_FDCWD, notfall.zwischen, AT_FDCWD, ziel,
+                     RENAME_NOREPLACE) == 0
+               ? 0
+               : errno;
+  }
+  if (renameat2(AT_FDCWD, notfall.zwischen, AT_FDCWD, ziel, RENAME_EXCHANGE) !=
+      0) {
+    return errno;
+  }
+  // What came out, not followed if it is a link.
+  struct stat st {};
+  const dateiinfo alt = info_pfad(notfall.zwischen);
+  const bool derselbe =
+      lstat(notfall.zwischen, &st) == 0 && S_ISREG(st.st_mode) &&
+      dieselbe(alt, vorher) && alt.groesse == vorher.groesse &&
+      alt.zeit == vorher.zeit && alt.rechte == vorher.rechte &&
+      alt.besitzer == vorher.besitzer && alt.gruppe == vorher.gruppe;
+  if (derselbe) {
+    (void)unlink(notfall.zwischen);
+    return 0;
+  }
+  return renameat2(AT_FDCWD, notfall.zwischen, AT_FDCWD, ziel,
+                   RENAME_EXCHANGE) == 0
+             ? EEXIST
+             : 0;
+}
+#endif
+
+fehlernr zwischendatei_umbenennen(const char* ziel, const dateiinfo& vorher) {
   const signale_halten halten;
+#if defined(RENAME_EXCHANGE) && defined(RENAME_NOREPLACE)
+  if (const int nr = tauschen(ziel, vorher); nr != EINVAL && nr != ENOSYS) {
+    if (nr == 0) {
+      notfall.mit_zwischen = 0;
+    }
+    return nr;
+  }
+#endif
   const int fehler = std::rename(notfall.zwischen, ziel) == 0 ? 0 : errno;
   if (fehler == 0) {
     notfall.mit_zwischen = 0;

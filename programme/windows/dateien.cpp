@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "fenster.hpp"
 #include "plattform.hpp"
@@ -38,6 +39,57 @@ void art_von(const struct _stat64& st, dateiinfo& info) {
   info.verzeichnis = (st.st_mode & _S_IFMT) == _S_IFDIR;
   info.groesse = static_cast<std::uint64_t>(st.st_size);
   info.rechte = static_cast<unsigned>(st.st_mode) & 0777U;
+}
+
+// Whether the last part of `name` is a name that Windows gives a device in
+// every folder: NUL, CON, PRN, AUX, COM1 to COM9 and LPT1 to LPT9, with
+// any extension, and CONIN$ and CONOUT$. Such a target is written as it is.
+bool geraetename(const char* name) {
+  const char* strich = letzter_strich(name);
+  std::string_view teil = strich != nullptr ? strich + 1 : name;
+  if (strich == nullptr && teil.size() >= 2 && teil[1] == ':') {
+    teil.remove_prefix(2);  // a drive's own folder: "C:NUL"
+  }
+  std::string_view stamm = teil.substr(0, teil.find_first_of(".:"));
+  while (!stamm.empty() && stamm.back() == ' ') {
+    stamm.remove_suffix(1);
+  }
+  char gross[8] = {};
+  if (stamm.size() >= sizeof gross) {
+    return false;
+  }
+  for (std::size_t i = 0; i < stamm.size(); ++i) {
+    const char c = stamm[i];
+    gross[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view g(gross, stamm.size());
+  if (g == "CONIN$" || g == "CONOUT$") {
+    return stamm.size() == teil.size();
+  }
+  if (g == "NUL" || g == "CON" || g == "PRN" || g == "AUX") {
+    return true;
+  }
+  return g.size() == 4 &&
+         (g.substr(0, 3) == "COM" || g.substr(0, 3) == "LPT") && g[3] >= '1' &&
+         g[3] <= '9';
+}
+
+// Whether a path is longer than the calls of the system that take one in
+// the ANSI code page accept (MAX_PATH, with its end): some of them, the
+// C runtime's stat among them, say then only that it is not found.
+bool zu_lang(const char* pfad) { return std::strlen(pfad) >= MAX_PATH; }
+
+// ENAMETOOLONG for a part of the path longer than a name may be (255
+// characters), which Windows reports as not found; else `nr`.
+fehlernr wahrer_grund(const char* pfad, fehlernr nr) {
+  std::size_t teil = 0;
+  for (const char* c = pfad; *c != '\0'; ++c) {
+    teil = *c == '/' || *c == '\\' ? 0 : teil + 1;
+    if (teil > 255) {
+      return nr == ENOENT ? ENAMETOOLONG : nr;
+    }
+  }
+  return nr;
 }
 
 // A byte count for the CRT's read and write, which take an unsigned int: at
@@ -110,8 +162,24 @@ dateiinfo info_von(griff g) {
 
 dateiinfo info_pfad(const char* name) {
   dateiinfo info;
+  if (geraetename(name)) {
+    info.da = true;
+    return info;
+  }
   struct _stat64 st {};
-  if (_stat64(name, &st) == 0) {
+  if (_stat64(name, &st) != 0) {
+    if (zu_lang(name)) {
+      // The C runtime opens what its stat does not find.
+      const int g = _open(name, _O_RDONLY | _O_BINARY);
+      if (g != -1) {
+        info = info_von(g);
+        (void)_close(g);
+      } else if (errno != ENOENT) {
+        errno = ENAMETOOLONG;
+      }
+    }
+    errno = wahrer_grund(name, errno);
+  } else {
     art_von(st, info);
     HANDLE h = CreateFileA(
         name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -146,16 +214,33 @@ fehlernr schreibbar(const char* name) {
 
 griff oeffnen_lesen(const char* name) {
   const griff g = _open(name, _O_RDONLY | _O_BINARY);
-  if (g == -1 && errno == EACCES && info_pfad(name).verzeichnis) {
-    errno = EISDIR;
-  } else if (g == -1 && errno == ENOENT && ordner_da(name) == ENOTDIR) {
-    errno = ENOTDIR;
+  if (g != -1) {
+    return g;
   }
-  return g;
+  const int nr = errno;
+  if (nr == EACCES && info_pfad(name).verzeichnis) {
+    errno = EISDIR;
+  } else if (nr == ENOENT && ordner_da(name) == ENOTDIR) {
+    errno = ENOTDIR;
+  } else {
+    errno = wahrer_grund(name, nr);
+  }
+  return -1;
 }
 
-griff oeffnen_schreiben(const char* name) {
-  return _open(name, _O_WRONLY | _O_BINARY);
+bool zum_schreiben(griff /*g*/) { return true; }
+
+griff oeffnen_gesehen(const char* name, const dateiinfo& /*blick*/,
+                      bool schreiben) {
+  if (!schreiben) {
+    return oeffnen_lesen(name);
+  }
+  const griff g = _open(name, _O_WRONLY | _O_BINARY);
+  if (g == -1 && errno == EBADF && geraetename(name)) {
+    // A console's name in a process that has no console.
+    errno = ENXIO;
+  }
+  return g;
 }
 
 long long einmal_lesen(griff g, void* puffer, std::size_t n) {
@@ -195,9 +280,13 @@ bool eigene_datei(const dateiinfo& /*info*/) { return true; }
 // Windows decides by the folder's ACL when the file is created.
 int ordner_beschreibbar(const char* /*pfad*/) { return 0; }
 
-// Windows has no sticky bit.
-int ersetzen_erlaubt(const char* /*pfad*/, const dateiinfo& /*ziel*/) {
-  return 0;
+// Windows has no sticky bit; a rename there takes no path that is too
+// long, nor the temporary file's.
+int ersetzen_erlaubt(const char* pfad, const dateiinfo& /*ziel*/) {
+  char zwischen[pfad_max];
+  return zwischenname(pfad, zwischen) != 0 || zu_lang(pfad) || zu_lang(zwischen)
+             ? ENAMETOOLONG
+             : 0;
 }
 
 int sperren(griff g) {

@@ -110,7 +110,9 @@ void zwischendatei_entfernen(griff& g) {
   notfall.mit_zwischen = 0;
 }
 
-fehlernr zwischendatei_umbenennen(const char* ziel) {
+// Windows moves over whatever the name holds then.
+fehlernr zwischendatei_umbenennen(const char* ziel,
+                                  const dateiinfo& /*vorher*/) {
   const signale_halten halten;
   // A read-only target (replaced with -f) takes no move over it: the mark
   // is lifted for the move and set on the new file.
