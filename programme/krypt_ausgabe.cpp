@@ -19,7 +19,7 @@ using meldung::zahl;
 
 // Notes an extended attribute that could not be copied, for the message
 // after the commit.
-void attribut_verloren(void* ziel, const char* name, int nr) {
+void attribut_verloren(void* ziel, const char* name, fehlernr nr) {
   zeile& z = *static_cast<zeile*>(ziel);
   z.dazu(z.laenge > 0 ? ", " : "");
   z.dazu(name != nullptr ? meldung::gezeigt_bis<255>(name).text() : "alle");
@@ -41,7 +41,7 @@ void namen_setzen(auftrag& t, std::string_view ein, std::string_view aus) {
 // Whether the target is still as first seen: with -i the input, at its
 // name, of the same identity, size and times; else the file of the
 // target's name, or still none. 0, or the exit status.
-int unveraendert(const auftrag& t) {
+rueckgabewert unveraendert(const auftrag& t) {
   const plattform::dateiinfo pfad = plattform::info_pfad(t.ziel);
   std::string_view was;
   if (t.gesperrt) {
@@ -66,7 +66,7 @@ rueckgabewert ziel_pruefen(const char* ziel, bool erzwingen, auftrag& t) {
   }
   errno = 0;
   t.ziel_info = plattform::info_pfad(t.ziel);
-  int nr = 0;
+  fehlernr nr = 0;
   std::string_view was = "Oeffnen";
   if (t.ziel_info.verzeichnis) {
     nr = EISDIR;
@@ -120,14 +120,14 @@ rueckgabewert vorbereiten(const aufruf& a, const char* eingabe,
       return gescheitert(t.ein_name, "Lesen", EBADF);
     }
     t.ein = 0;
-  } else if (const int s = gesehen_oeffnen(
+  } else if (const rueckgabewert s = gesehen_oeffnen(
                  eingabe,
                  blick != nullptr ? *blick : plattform::info_pfad(eingabe),
                  false, t.ein_name, t.ein)) {
     return s;
   }
   t.ein_info = plattform::info_von(t.ein);
-  int status = 0;
+  rueckgabewert status = 0;
   if (a.ersetzen && t.ein_info.namen > 1 && !a.erzwingen) {
     melde({t.ein_name, " hat ", zahl(t.ein_info.namen).text(),
            " Namen (harte Verweise) und bleibt unveraendert; -f ersetzt sie "
@@ -146,8 +146,8 @@ rueckgabewert vorbereiten(const aufruf& a, const char* eingabe,
   return status;
 }
 
-int eingabe_sperren(auftrag& t) {
-  int status = 0;
+rueckgabewert eingabe_sperren(auftrag& t) {
+  rueckgabewert status = 0;
   if (plattform::sperren(t.ein) != 0) {
     melde({t.ein_name,
            ": die Datei ist von einem anderen Prozess gesperrt; sie bleibt "
@@ -181,7 +181,7 @@ rueckgabewert ausgabe_oeffnen(auftrag& t) {
     return 0;
   }
   if (t.ziel_info.da && !t.ziel_info.regulaer) {
-    if (const int s =
+    if (const rueckgabewert s =
             gesehen_oeffnen(t.ziel, t.ziel_info, true, t.aus_name, aus.g)) {
       return s;
     }
@@ -208,7 +208,7 @@ rueckgabewert ausgabe_oeffnen(auftrag& t) {
   } else if (t.ein_info.regulaer) {
     rechte = plattform::neue_rechte(t.ein_info.rechte & 0777U);
   }
-  if (const int nr = plattform::rechte_setzen(aus.g, rechte)) {
+  if (const fehlernr nr = plattform::rechte_setzen(aus.g, rechte)) {
     return gescheitert(t.aus_name, "Setzen der Rechte", nr);
   }
   return 0;
@@ -226,11 +226,11 @@ rueckgabewert ausgabe_abschliessen(auftrag& t) {
   }
   if (!aus.zwischen) {
     aus.eigen = false;
-    const int nr = plattform::schliessen(aus.g);
+    const fehlernr nr = plattform::schliessen(aus.g);
     return nr == 0 ? 0 : gescheitert(t.aus_name, "Schliessen", nr);
   }
   std::string_view was = "Sichern";
-  int nr = plattform::sichern(aus.g);
+  fehlernr nr = plattform::sichern(aus.g);
   if (nr == 0) {
     was = "Schliessen";
     nr = plattform::zwischendatei_schliessen(aus.g);

@@ -115,7 +115,7 @@ std::string_view anders(const plattform::dateiinfo& vorher,
   if (jetzt.verweis && !vorher.verweis) {
     return "ein symbolischer Verweis unter dem Namen";
   }
-  const bool beide = vorher.kennung && jetzt.kennung;
+  const bool beide = vorher.knoten_bekannt && jetzt.knoten_bekannt;
   if ((beide && !plattform::dieselbe(vorher, jetzt)) ||
       vorher.regulaer != jetzt.regulaer ||
       vorher.verzeichnis != jetzt.verzeichnis || vorher.rohr != jetzt.rohr) {
@@ -154,7 +154,7 @@ rueckgabewert gesehen_oeffnen(const char* name,
                               std::string_view zeige, griff& g) {
   g = plattform::oeffnen_gesehen(name, blick, schreiben);
   if (g == -1) {
-    const int nr = errno;
+    const fehlernr nr = errno;
     const std::string_view was = anders(blick, plattform::info_pfad(name));
     return was.empty() ? gescheitert(zeige, "Oeffnen", nr)
                        : geaendert(zeige, was);

@@ -124,11 +124,11 @@ rueckgabewert passwort_holen(const aufruf& a, passwort& p) {
     p.herkunft = "--passwort-datei";
     const zitiert name(a.passwort_datei);
     griff g = -1;
-    if (const int s = gesehen_oeffnen(a.passwort_datei, a.passwort_blick, false,
-                                      name.text(), g)) {
+    if (const rueckgabewert s = gesehen_oeffnen(
+            a.passwort_datei, a.passwort_blick, false, name.text(), g)) {
       return s;
     }
-    const int nr = erste_zeile(g, p);
+    const fehlernr nr = erste_zeile(g, p);
     (void)plattform::schliessen(g);
     if (nr != 0) {
       return gescheitert(name.text(), "Lesen", nr);
@@ -142,7 +142,7 @@ rueckgabewert passwort_holen(const aufruf& a, passwort& p) {
     const bool zu = !a.passwort_fd_offen ||
                     (a.passwort_fd < 3 &&
                      !kanal_offen[static_cast<std::size_t>(a.passwort_fd)]);
-    if (const int nr = zu ? EBADF : erste_zeile(a.passwort_fd, p)) {
+    if (const fehlernr nr = zu ? EBADF : erste_zeile(a.passwort_fd, p)) {
       return gescheitert(name.text(), "Lesen", nr);
     }
   } else if (const char* wert = plattform::umgebung(passwort_variable)) {
@@ -150,7 +150,7 @@ rueckgabewert passwort_holen(const aufruf& a, passwort& p) {
     p.laenge = std::strlen(wert);
     std::memcpy(p.bytes.data(), wert,
                 p.laenge < p.bytes.size() ? p.laenge : p.bytes.size());
-  } else if (const int status = passwort_fragen(p, a.ersetzen)) {
+  } else if (const rueckgabewert status = passwort_fragen(p, a.ersetzen)) {
     return status;
   }
   if (p.laenge == 0) {

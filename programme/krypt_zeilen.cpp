@@ -133,7 +133,7 @@ rueckgabewert zeilen_wandeln(const pwd_schluessel& schluessel, griff ein,
       fertig = z.warum == nullptr ? ende : 0;
     }
     // Whole lines go out; a refused one and what follows do not.
-    if (const int nr = plattform::schreiben(aus.g, b, fertig)) {
+    if (const fehlernr nr = plattform::schreiben(aus.g, b, fertig)) {
       return gescheitert(aus_name, "Schreiben", nr);
     }
     if (z.warum != nullptr) {
@@ -151,7 +151,7 @@ rueckgabewert zeilen_wandeln(const pwd_schluessel& schluessel, griff ein,
       if (const char* warum = stueck_aendern(schluessel, b, teil, z.stelle)) {
         return zeile_abgelehnt(ein_name, z.nummer, warum);
       }
-      if (const int nr = plattform::schreiben(aus.g, b, teil)) {
+      if (const fehlernr nr = plattform::schreiben(aus.g, b, teil)) {
         return gescheitert(aus_name, "Schreiben", nr);
       }
       z.stelle += teil;

@@ -41,7 +41,7 @@ fehlernr ordner_da(const char* pfad) {
     return 0;
   }
   char ordner[pfad_max];
-  if (const int nr = ordner_von(pfad, ordner)) {
+  if (const fehlernr nr = ordner_von(pfad, ordner)) {
     return nr;
   }
   const dateiinfo info = info_pfad(ordner);

@@ -100,14 +100,15 @@ struct dateiinfo {
   unsigned rechte = 0;
   std::uint64_t geraet = 0;
   std::uint64_t knoten = 0;
-  bool kennung = false;     // geraet and knoten are known
-  std::uint64_t namen = 1;  // hard links: names of the file
-  unsigned besitzer = 0;    // owner and group; 0 on Windows
+  bool knoten_bekannt = false;  // geraet and knoten are known
+  std::uint64_t namen = 1;      // hard links: names of the file
+  unsigned besitzer = 0;        // owner and group; 0 on Windows
   unsigned gruppe = 0;
 };
 
 inline bool dieselbe(const dateiinfo& a, const dateiinfo& b) {
-  return a.kennung && b.kennung && a.geraet == b.geraet && a.knoten == b.knoten;
+  return a.knoten_bekannt && b.knoten_bekannt && a.geraet == b.geraet &&
+         a.knoten == b.knoten;
 }
 
 // Creates or truncates the file `name` for reading and writing, in binary
@@ -201,23 +202,23 @@ bool eigene_datei(const dateiinfo& info);
 // write and search permission there, for the effective user, on a file
 // system that may be written. 0 or errno (EACCES, EROFS, ...); Windows
 // decides only when the file is created.
-int ordner_beschreibbar(const char* pfad);
+fehlernr ordner_beschreibbar(const char* pfad);
 
 // Whether a rename may put another file in place of the existing file
 // `ziel` at `pfad`: in a folder with the sticky bit only the owner of the
 // file or of the folder, or root, may. 0 or EPERM; Windows has no such bit.
-int ersetzen_erlaubt(const char* pfad, const dateiinfo& ziel);
+fehlernr ersetzen_erlaubt(const char* pfad, const dateiinfo& ziel);
 
 // Takes an advisory lock on the whole file open as `g`, without waiting;
 // a second process that asks for it meanwhile is refused. Closing `g`
 // releases it. 0, EWOULDBLOCK while another process holds one, or 0 where
 // the file system keeps no locks. Windows locks a byte far beyond any end
 // of the file, so that readers are not held up.
-int sperren(griff g);
+fehlernr sperren(griff g);
 
 // Called for each extended attribute that could not be copied: its name
 // (null when the list itself could not be read) and why.
-using verlust = void (*)(void* ziel, const char* name, int nr);
+using verlust = void (*)(void* ziel, const char* name, fehlernr nr);
 
 // Copies the extended attributes of the file `von`, and with them its ACLs,
 // to the open file `nach`, reporting each that is lost. A file system

@@ -32,7 +32,7 @@ void art_von(const struct stat& st, dateiinfo& info) {
   info.rechte = static_cast<unsigned>(st.st_mode) & 07777U;
   info.geraet = static_cast<std::uint64_t>(st.st_dev);
   info.knoten = static_cast<std::uint64_t>(st.st_ino);
-  info.kennung = true;
+  info.knoten_bekannt = true;
   info.namen = static_cast<std::uint64_t>(st.st_nlink);
   info.besitzer = static_cast<unsigned>(st.st_uid);
   info.gruppe = static_cast<unsigned>(st.st_gid);
@@ -132,7 +132,7 @@ griff oeffnen_gesehen(const char* name, const dateiinfo& blick,
   }
   const int art = fcntl(g, F_GETFL);
   if (art == -1 || fcntl(g, F_SETFL, art & ~O_NONBLOCK) == -1) {
-    const int nr = errno;
+    const fehlernr nr = errno;
     (void)close(g);
     errno = nr;
     return -1;
@@ -174,7 +174,7 @@ fehlernr besitzer_setzen(griff g, const dateiinfo& info) {
   if (fchown(g, info.besitzer, info.gruppe) == 0) {
     return 0;
   }
-  const int nr = errno;
+  const fehlernr nr = errno;
   struct stat st {};
   (void)fchown(g, static_cast<uid_t>(-1), info.gruppe);
   if (fstat(g, &st) == 0 && st.st_uid == info.besitzer &&
@@ -191,7 +191,7 @@ fehlernr rechte_setzen(griff g, unsigned rechte) {
 
 fehlernr eintrag_sichern(const char* pfad) {
   char ordner[pfad_max];
-  if (const int nr = ordner_von(pfad, ordner)) {
+  if (const fehlernr nr = ordner_von(pfad, ordner)) {
     return nr;
   }
   const int g = open(ordner, O_RDONLY | O_CLOEXEC | O_DIRECTORY);
@@ -205,17 +205,17 @@ fehlernr eintrag_sichern(const char* pfad) {
 
 bool eigene_datei(const dateiinfo& info) { return info.besitzer == geteuid(); }
 
-int ordner_beschreibbar(const char* pfad) {
+fehlernr ordner_beschreibbar(const char* pfad) {
   char ordner[pfad_max];
-  if (const int nr = ordner_von(pfad, ordner)) {
+  if (const fehlernr nr = ordner_von(pfad, ordner)) {
     return nr;
   }
   return faccessat(AT_FDCWD, ordner, W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-int ersetzen_erlaubt(const char* pfad, const dateiinfo& ziel) {
+fehlernr ersetzen_erlaubt(const char* pfad, const dateiinfo& ziel) {
   char ordner[pfad_max];
-  if (const int nr = ordner_von(pfad, ordner)) {
+  if (const fehlernr nr = ordner_von(pfad, ordner)) {
     return nr;
   }
   struct stat st {};
@@ -227,7 +227,7 @@ int ersetzen_erlaubt(const char* pfad, const dateiinfo& ziel) {
   return EPERM;
 }
 
-int sperren(griff g) {
+fehlernr sperren(griff g) {
   if (flock(g, LOCK_EX | LOCK_NB) == 0) {
     return 0;
   }

@@ -18,11 +18,11 @@ bool binaer(std::initializer_list<griff> /*kanaele*/) { return true; }
 
 std::array<bool, 3> standardkanaele() {
   std::array<bool, 3> offen{true, true, true};
-  for (int nr = 0; nr < 3; ++nr) {
-    if (fcntl(nr, F_GETFD) == -1) {
+  for (griff g = 0; g < 3; ++g) {
+    if (fcntl(g, F_GETFD) == -1) {
       // The lowest free number, which is this one: the ones below are open.
-      offen[static_cast<std::size_t>(nr)] = false;
-      (void)open("/dev/null", nr == 0 ? O_RDONLY : O_WRONLY);
+      offen[static_cast<std::size_t>(g)] = false;
+      (void)open("/dev/null", g == 0 ? O_RDONLY : O_WRONLY);
     }
   }
   return offen;

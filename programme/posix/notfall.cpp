@@ -195,7 +195,7 @@ signale_halten::~signale_halten() {
 
 griff zwischendatei_anlegen(const char* ziel) {
   const signale_halten halten;
-  if (const int nr = zwischenname(ziel, notfall.zwischen)) {
+  if (const fehlernr nr = zwischenname(ziel, notfall.zwischen)) {
     errno = nr;
     return -1;
   }
@@ -263,7 +263,8 @@ fehlernr tauschen(const char* ziel, const dateiinfo& vorher) {
 fehlernr zwischendatei_umbenennen(const char* ziel, const dateiinfo& vorher) {
   const signale_halten halten;
 #if defined(RENAME_EXCHANGE) && defined(RENAME_NOREPLACE)
-  if (const int nr = tauschen(ziel, vorher); nr != EINVAL && nr != ENOSYS) {
+  if (const fehlernr nr = tauschen(ziel, vorher);
+      nr != EINVAL && nr != ENOSYS) {
     if (nr == 0) {
       notfall.mit_zwischen = 0;
     }

@@ -18,12 +18,12 @@ namespace plattform {
 
 namespace {
 
-void kennung_von(HANDLE h, dateiinfo& info) {
+void knoten_von(HANDLE h, dateiinfo& info) {
   BY_HANDLE_FILE_INFORMATION b{};
   if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &b) != 0) {
     info.geraet = b.dwVolumeSerialNumber;
     info.knoten = (std::uint64_t{b.nFileIndexHigh} << 32U) | b.nFileIndexLow;
-    info.kennung = true;
+    info.knoten_bekannt = true;
     info.namen = b.nNumberOfLinks;
     // 100 ns steps since 1601.
     const std::int64_t schritte = static_cast<std::int64_t>(
@@ -155,7 +155,7 @@ dateiinfo info_von(griff g) {
   if (_fstat64(g, &st) == 0) {
     art_von(st, info);
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
-    kennung_von(reinterpret_cast<HANDLE>(_get_osfhandle(g)), info);
+    knoten_von(reinterpret_cast<HANDLE>(_get_osfhandle(g)), info);
   }
   return info;
 }
@@ -185,7 +185,7 @@ dateiinfo info_pfad(const char* name) {
         name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
-      kennung_von(h, info);
+      knoten_von(h, info);
       CloseHandle(h);
     }
   }
@@ -217,7 +217,7 @@ griff oeffnen_lesen(const char* name) {
   if (g != -1) {
     return g;
   }
-  const int nr = errno;
+  const fehlernr nr = errno;
   if (nr == EACCES && info_pfad(name).verzeichnis) {
     errno = EISDIR;
   } else if (nr == ENOENT && ordner_da(name) == ENOTDIR) {
@@ -278,18 +278,18 @@ fehlernr eintrag_sichern(const char* /*pfad*/) { return 0; }
 bool eigene_datei(const dateiinfo& /*info*/) { return true; }
 
 // Windows decides by the folder's ACL when the file is created.
-int ordner_beschreibbar(const char* /*pfad*/) { return 0; }
+fehlernr ordner_beschreibbar(const char* /*pfad*/) { return 0; }
 
 // Windows has no sticky bit; a rename there takes no path that is too
 // long, nor the temporary file's.
-int ersetzen_erlaubt(const char* pfad, const dateiinfo& /*ziel*/) {
+fehlernr ersetzen_erlaubt(const char* pfad, const dateiinfo& /*ziel*/) {
   char zwischen[pfad_max];
   return zwischenname(pfad, zwischen) != 0 || zu_lang(pfad) || zu_lang(zwischen)
              ? ENAMETOOLONG
              : 0;
 }
 
-int sperren(griff g) {
+fehlernr sperren(griff g) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT's own handle type
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(g));
   // One byte at the last offset that a lock can name, far beyond the data:

@@ -62,7 +62,7 @@ signale_halten::~signale_halten() { --notfall_gehalten; }
 
 griff zwischendatei_anlegen(const char* ziel) {
   const signale_halten halten;
-  if (const int nr = zwischenname(ziel, notfall.zwischen)) {
+  if (const fehlernr nr = zwischenname(ziel, notfall.zwischen)) {
     errno = nr;
     return -1;
   }
