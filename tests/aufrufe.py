@@ -7,11 +7,25 @@ they act in."""
 import os
 import time
 
-# The numbers of the system calls that the tests wait for, on the machines
-# they run on, as /proc/PID/syscall shows them (an emulator's are the host's).
-AUFRUFE = {"x86_64": {"read": 0, "rename": 82, "renameat2": 316},
-           "aarch64": {"read": 63, "renameat2": 276},
-           "i686": {"read": 3, "rename": 38, "renameat2": 353}}
+# The numbers of the system calls that the tests wait for, by the machine
+# of the process's executable (ELF e_machine), as /proc/PID/syscall shows
+# them: a 32-bit x86 program on a 64-bit kernel has the numbers of i386, and
+# under an emulator the executable is the emulator, with the host's.
+AUFRUFE = {62: {"read": 0, "rename": 82, "renameat2": 316},
+           183: {"read": 63, "renameat2": 276},
+           3: {"read": 3, "rename": 38, "renameat2": 353}}
+
+
+def maschine(pid):
+    """The ELF machine of the process's executable, or None."""
+    try:
+        with open("/proc/%d/exe" % pid, "rb") as f:
+            kopf = f.read(20)
+    except OSError:
+        return None
+    if len(kopf) < 20 or kopf[:4] != b"\x7fELF":
+        return None
+    return int.from_bytes(kopf[18:20], "little" if kopf[5] == 1 else "big")
 
 
 def programm_pid(p, programm):
@@ -44,11 +58,17 @@ def wartet_im_aufruf(pid, namen, fd=None, frist=30):
     """Waits until the process is in one of the system calls `namen` (with
     `fd` its first argument, if given): blocked there, or held there by
     strace. False when that was not seen within `frist` seconds (where /proc
-    or the table does not tell, a second is taken)."""
-    tabelle_ = AUFRUFE.get(os.uname().machine, {})
-    nummern = {str(tabelle_[n]) for n in namen if n in tabelle_}
+    or the table does not tell, a second is taken). The machine is read anew
+    at each look: a process that starts as setpriv or a shell becomes the
+    program only at its exec."""
     ende = time.monotonic() + frist
     while time.monotonic() < ende:
+        m = maschine(pid)
+        if m is None:  # between fork and exec, or already gone
+            time.sleep(0.002)
+            continue
+        tabelle_ = AUFRUFE.get(m, {})
+        nummern = {str(tabelle_[n]) for n in namen if n in tabelle_}
         try:
             with open("/proc/%d/syscall" % pid) as f:
                 teile = f.read().split()
