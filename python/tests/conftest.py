@@ -17,14 +17,46 @@ import vektoren
 BAUM = Path(__file__).resolve().parents[2]
 
 
-def _referenz():
-    spec = importlib.util.spec_from_file_location("referenz", BAUM / "tests" / "referenz.py")
+def modul_laden(name, pfad):
+    """A module of the tree outside the package, by its file."""
+    spec = importlib.util.spec_from_file_location(name, pfad)
     modul = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(modul)
     return modul
 
 
-referenz = _referenz()
+referenz = modul_laden("referenz", BAUM / "tests" / "referenz.py")
+
+
+def runden_neben(arbeit):
+    """How often the main thread, napping in turn, ran while `arbeit` ran in
+    a thread of its own. With a switch interval far beyond the test, a
+    thread gives up the GIL only where it blocks or where C code releases
+    it: the main thread runs again and again only if `arbeit`'s calls let
+    the GIL go."""
+    import sys
+    import threading
+    import time
+
+    fertig = threading.Event()
+
+    def lauf():
+        arbeit()
+        fertig.set()
+
+    vorher = sys.getswitchinterval()
+    sys.setswitchinterval(100)
+    try:
+        faden = threading.Thread(target=lauf)
+        runden = 0
+        faden.start()
+        while not fertig.is_set():
+            time.sleep(0.0005)
+            runden += 1
+        faden.join()
+    finally:
+        sys.setswitchinterval(vorher)
+    return runden
 VEKTOREN = vektoren.lesen(BAUM / "tests" / "daten" / "vektoren.txt")
 
 

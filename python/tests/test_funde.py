@@ -4,22 +4,14 @@ the C library (test funde.c), the JavaScript package and the page answer
 alike: each case's bytes made by werkzeuge/funde.py with the reference
 model, the answer compared with the table's 'erwartet'."""
 
-import importlib.util
 
 import pytest
 
 import pwdchiffre
-from conftest import BAUM
+from conftest import BAUM, modul_laden, runden_neben
 
 
-def _funde():
-    spec = importlib.util.spec_from_file_location("funde", BAUM / "werkzeuge" / "funde.py")
-    modul = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(modul)
-    return modul
-
-
-funde = _funde()
+funde = modul_laden("funde", BAUM / "werkzeuge" / "funde.py")
 FAELLE = funde.laden()["faelle"]
 
 
@@ -97,33 +89,15 @@ def test_liest_in_place_ohne_kopie():
 
 
 def test_die_gil_ist_frei_waehrend_der_suche():
-    # As for the cipher: with a switch interval far beyond the test, the
-    # main thread, which naps in turn, runs again and again while another
+    # As for the cipher: the main thread runs again and again while another
     # thread searches only if each search lets the GIL go.
-    import sys
-    import threading
-    import time
-
     daten = _prosa(256 * 1024)
-    fertig = threading.Event()
 
     def arbeit():
         for _ in range(5):
             assert pwdchiffre.finden(daten) is not None
-        fertig.set()
 
-    vorher = sys.getswitchinterval()
-    sys.setswitchinterval(100)
-    try:
-        faden = threading.Thread(target=arbeit)
-        runden = 0
-        faden.start()
-        while not fertig.is_set():
-            time.sleep(0.0005)
-            runden += 1
-        faden.join()
-    finally:
-        sys.setswitchinterval(vorher)
+    runden = runden_neben(arbeit)
     assert runden >= 5, f"{runden} Runden des Hauptfadens"
 
 

@@ -6,9 +6,7 @@ import array
 import inspect
 import mmap
 import pickle
-import sys
 import threading
-import time
 from pathlib import Path
 
 import numpy
@@ -17,7 +15,7 @@ from hypothesis import given, settings, strategies as st
 
 import pwdchiffre
 import vektoren
-from conftest import VEKTOREN, referenz
+from conftest import VEKTOREN, referenz, runden_neben
 
 passwoerter = st.binary(max_size=255)
 daten = st.binary(max_size=600)
@@ -275,31 +273,16 @@ def test_threads_teilen_einen_schluessel(zufall):
 
 
 def test_die_gil_ist_frei_waehrend_grosser_daten():
-    # With a switch interval far beyond the test, a thread gives up the GIL
-    # only where it blocks or where C code releases it. So the main thread,
-    # which naps in turn, runs again and again while the other thread
-    # changes 16 MiB twenty times only if each of those calls lets it go.
+    # The main thread runs again and again while the other thread changes
+    # 16 MiB twenty times only if each of those calls lets the GIL go.
     text = bytes(16 * 1024 * 1024)
     ziel = bytearray(len(text))
-    fertig = threading.Event()
 
     def arbeit():
         for _ in range(20):
             pwdchiffre.Schluessel(b"tulpen").anwenden(text, out=ziel)
-        fertig.set()
 
-    vorher = sys.getswitchinterval()
-    sys.setswitchinterval(100)
-    try:
-        faden = threading.Thread(target=arbeit)
-        runden = 0
-        faden.start()
-        while not fertig.is_set():
-            time.sleep(0.0005)
-            runden += 1
-        faden.join()
-    finally:
-        sys.setswitchinterval(vorher)
+    runden = runden_neben(arbeit)
     assert runden >= 5, f"{runden} Runden des Hauptfadens"
 
 
