@@ -24,12 +24,23 @@ else()
   set(PWD_SIMD128 OFF)
 endif()
 
+# The files of the password search, into the variable `liste`: every build
+# that compiles the search (the library, the test builds on the seam, the
+# native side of the web benchmark) names them from here.
+function(pwd_suche liste)
+  cmake_path(SET quelle NORMALIZE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src")
+  set(${liste}
+      ${quelle}/finden.cpp ${quelle}/paare.cpp ${quelle}/anfang.cpp
+      ${quelle}/laenge.cpp ${quelle}/maskenring.cpp
+      PARENT_SCOPE)
+endfunction()
+
 function(pwd_quellen ziel)
   set(quelle ${PROJECT_SOURCE_DIR}/src)
+  pwd_suche(suche)
   target_sources(${ziel} PRIVATE ${quelle}/pwd.cpp ${quelle}/wahl.cpp
                                  ${quelle}/umsetzen_schlicht.cpp
-                                 ${quelle}/finden.cpp
-                                 ${quelle}/maskenring.cpp)
+                                 ${suche})
   target_include_directories(${ziel} PRIVATE ${quelle}
                                              ${PROJECT_SOURCE_DIR}/include)
   # Nothing in the cipher throws, and nothing may pass its C interface: built
@@ -50,9 +61,8 @@ function(pwd_quellen ziel)
     if(PWD_SIMD128)
       list(APPEND optionen -msimd128)
     endif()
-    set_source_files_properties(
-      ${quelle}/finden.cpp ${quelle}/maskenring.cpp TARGET_DIRECTORY ${ziel}
-      PROPERTIES COMPILE_OPTIONS "${optionen}")
+    set_source_files_properties(${suche} TARGET_DIRECTORY ${ziel}
+                                PROPERTIES COMPILE_OPTIONS "${optionen}")
   endif()
   if(PWD_SIMD128)
     pwd_vektorkern(${ziel} umsetzen_simd128.cpp -msimd128 PWD_MIT_SIMD128)

@@ -3,7 +3,7 @@
 // positions of a key at once, by dynamic programming around the ring, where
 // sums[j] holds W_j, the costs of the 16 choices (a * 4 + b: mask a at
 // position j, b at j + 1 mod l) of the byte pairs that fall there. Used by
-// the search for a lost password (finden.cpp) alone.
+// the search for a lost password (laenge.cpp, finden.cpp) alone.
 #ifndef PWD_MASKENRING_HPP
 #define PWD_MASKENRING_HPP
 

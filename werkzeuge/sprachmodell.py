@@ -148,6 +148,8 @@ def quelle():
         "  const unsigned char* zwilling;",
         "};",
         "",
+        "// Inline, so that the files of the search that include this header",
+        "// share one copy of the models.",
         "// clang-format off",
     ]
     for sprache, kodierung, n, vor, allein, strom in modelle:
@@ -155,12 +157,13 @@ def quelle():
         zeilen.append("// %s %s: %d bytes of prose" % (sprache, kodierung, n))
         for feld, werte in (("vor", vor), ("allein", allein),
                             ("paare", strom)):
-            zeilen.append("constexpr unsigned char %s_%s[] = {" % (kurz, feld))
+            zeilen.append("inline constexpr unsigned char %s_%s[] = {" %
+                          (kurz, feld))
             for i in range(0, len(werte), 24):
                 zeilen.append(",".join(str(w) for w in werte[i:i + 24]) + ",")
             zeilen.append("};")
     zeilen.append("")
-    zeilen.append("constexpr sprachmodell sprachmodelle[] = {")
+    zeilen.append("inline constexpr sprachmodell sprachmodelle[] = {")
     for sprache, kodierung, _, _, _, _ in modelle:
         kurz = sprache + "_" + kodierung.replace("-", "")
         zwilling = ("nullptr" if kodierung == "latin1"
