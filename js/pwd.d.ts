@@ -58,11 +58,16 @@ export interface Fund {
   passwort: Uint8Array;
   /** Its length, 1 to 255. */
   laenge: number;
-  /** How sure, in percent: 100 only where the known start proves it. */
+  /**
+   * How likely, in percent, the password is to open every byte: 100 only
+   * where the known start proves it, 99 only where nothing else comes
+   * near; a low value, often 0, is a guess.
+   */
   sicherheit: number;
   /**
-   * The model that fitted, "de-latin1", "de-utf-8", "en-latin1" or
-   * "en-utf-8"; "" where the known start alone decided.
+   * The model that fitted: "de", "en", "fr", "es", "it", "nl" or "mul" (text
+   * in Latin script of any language), then "-latin1" or "-utf-8"; "" where
+   * the known start alone decided.
    */
   sprache: string;
 }

@@ -39,11 +39,14 @@ class Fund:
         """Its length in bytes, 1 to 255."""
     @property
     def sicherheit(self) -> int:
-        """How sure, in percent: 100 only where proven."""
+        """How likely, in percent, the password is to open every byte: 100
+        only where a known start proves it, 99 only where nothing else comes
+        near; a low value, often 0, is a guess."""
     @property
     def sprache(self) -> str:
-        """The model that fitted ("de-latin1", "de-utf-8", "en-latin1",
-        "en-utf-8"), or "" for a known start alone."""
+        """The model that fitted: "de", "en", "fr", "es", "it", "nl" or
+        "mul" (text in Latin script of any language), then "-latin1" or
+        "-utf-8"; or "" for a known start alone."""
 
 def finden(daten: Buffer, bekannt: Buffer | None = None, zeilen: bool = False) -> Fund | None:
     """None when nothing is found. Reads at most the first 256 KiB of daten,
