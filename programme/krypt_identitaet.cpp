@@ -12,24 +12,18 @@
 
 namespace krypt {
 
-namespace {
-
-using meldung::zahl;
-
-// How a message names the password's source.
-struct quellenname {
-  explicit quellenname(const aufruf& a) {
-    if (a.passwort_quelle == quelle::datei) {
-      z.dazu("--passwort-datei ");
-      z.dazu(zitiert(a.passwort_datei).text());
-    } else {
-      z.dazu("--passwort-fd ");
-      z.dazu(zahl(static_cast<unsigned long long>(a.passwort_fd)).text());
-    }
+quellenname::quellenname(const aufruf& a) {
+  if (a.passwort_quelle == quelle::datei) {
+    z.dazu("--passwort-datei ");
+    z.dazu(zitiert(a.passwort_datei).text());
+  } else {
+    z.dazu("--passwort-fd ");
+    z.dazu(
+        meldung::zahl(static_cast<unsigned long long>(a.passwort_fd)).text());
   }
-  [[nodiscard]] std::string_view text() const { return z.text(); }
-  zeile z;
-};
+}
+
+namespace {
 
 // The files of -i: each once, and none the password's source.
 befehl ersetzte_pruefen(const aufruf& a) {

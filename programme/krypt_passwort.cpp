@@ -94,28 +94,18 @@ befehl quelle_pruefen(const aufruf& a) {
       (a.passwort_quelle == quelle::deskriptor && !kanal_da(a.passwort_fd))) {
     return befehl::lauf;
   }
-  const plattform::dateiinfo ein = eingabe != nullptr
-                                       ? plattform::info_pfad(eingabe)
-                                       : plattform::info_von(0);
-  const plattform::dateiinfo pw = a.passwort_quelle == quelle::datei
-                                      ? plattform::info_pfad(a.passwort_datei)
-                                      : plattform::info_von(a.passwort_fd);
-  if (!plattform::dieselbe(ein, pw)) {
+  // The first looks (blicke_nehmen), which the run is held to.
+  const plattform::dateiinfo ein =
+      eingabe != nullptr ? a.blicke[0] : plattform::info_von(0);
+  if (!plattform::dieselbe(ein, a.passwort_blick)) {
     return befehl::lauf;
   }
   const zitiert ein_name(eingabe != nullptr ? eingabe : "");
   const std::string_view daten =
       eingabe != nullptr ? "die Eingabedatei " : "die Standardeingabe";
   const std::string_view datei = eingabe != nullptr ? ein_name.text() : "";
-  if (a.passwort_quelle == quelle::datei) {
-    falscher_aufruf({"--passwort-datei ", zitiert(a.passwort_datei).text(),
-                     " ist dieselbe Quelle wie ", daten, datei});
-  } else {
-    falscher_aufruf(
-        {"--passwort-fd ",
-         zahl(static_cast<unsigned long long>(a.passwort_fd)).text(),
-         " ist dieselbe Quelle wie ", daten, datei});
-  }
+  falscher_aufruf(
+      {quellenname(a).text(), " ist dieselbe Quelle wie ", daten, datei});
   return befehl::falsch;
 }
 
