@@ -253,8 +253,13 @@ def runde(programm, plan):
         handeln_vorher = plan["wann"] == "frage" and plan["aktion"] != "zweiter"
         if handeln_vorher:
             handeln(ordner, plan)
-        for _, schreiben, _ in laeufe:
-            os.write(schreiben, PASSWORT + b"\n")
+        for i, (_, schreiben, _) in enumerate(laeufe):
+            # A run that ended before it read its password is a failure of
+            # the round, told with its schedule like any other.
+            try:
+                os.write(schreiben, PASSWORT + b"\n")
+            except BrokenPipeError:
+                fehler.append("Lauf %d endete, bevor er sein Passwort las" % i)
             os.close(schreiben)
         if not handeln_vorher:
             time.sleep(plan["warten_ms"] / 1000)
