@@ -376,6 +376,12 @@ def main():
     if os.geteuid() != 0 or shutil.which("strace") is None:
         print("ausgelassen: braucht root (der Lauf geht als nobody) und strace")
         return 77
+    # As the rounds start it: a build in a folder that nobody may not enter
+    # (one of mktemp, say) cannot be run so.
+    if subprocess.run(["strace", "-qq", "-o", os.devnull, "-u", "nobody", programm, "--version"],
+                      capture_output=True).returncode != 0:
+        print("ausgelassen: nobody kann %s nicht ausfuehren" % programm)
+        return 77
     saat = o.seed if o.seed is not None else random.SystemRandom().randrange(1 << 32)
     print("PWD_SEED=%d" % saat, flush=True)
     schlecht = 0
