@@ -67,10 +67,7 @@ std::size_t probe_nehmen(arbeit& a, const unsigned char* d, std::size_t n,
 void werte_legen(arbeit& a, std::size_t zahl, std::size_t m) {
   auslegen(pwd_innen::sprachmodelle[m], a.modell);
   for (std::size_t r = 0; r < zahl; ++r) {
-    for (std::size_t s = 0; s < 16; ++s) {
-      a.werte[r][s] = static_cast<std::uint16_t>(
-          kosten(a.modell, a.paare[r], s / 4, s % 4));
-    }
+    a.werte[r] = kosten(a.modell, a.paare[r]);
   }
 }
 

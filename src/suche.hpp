@@ -89,12 +89,30 @@ void paare_gehen(const unsigned char* d, std::size_t n, bool zeilen, tun&& f) {
   }
 }
 
-// The cost of a pair under the choice (a, b) of the masks at q - 1 and q.
-inline unsigned kosten(const tafel& m, const paar& p, std::size_t a,
-                       std::size_t b) {
-  const std::size_t x = p.x_maskiert ? p.x ^ masken[a] : p.x;
-  const std::size_t y = p.y_maskiert ? p.y ^ masken[b] : p.y;
-  return m[x * 256 + y];
+// A function of the inner loops that the compiler puts in place in its
+// callers, whatever it estimates: left to itself, clang made a call per
+// pair of the whole sample in the WebAssembly build (docs/web.md).
+#if defined(_MSC_VER)
+#define PWD_AN_ORT __forceinline
+#else
+#define PWD_AN_ORT inline __attribute__((always_inline))
+#endif
+
+// The costs of a pair under the 16 choices of the masks, a at q - 1 and b
+// at q in a * 4 + b: four rows and four columns of the table, read once.
+PWD_AN_ORT std::array<std::uint16_t, 16> kosten(const tafel& m, const paar& p) {
+  std::array<std::size_t, 4> zeile{};
+  std::array<std::size_t, 4> spalte{};
+  for (std::size_t s = 0; s < 4; ++s) {
+    zeile[s] =
+        static_cast<std::size_t>(p.x_maskiert ? p.x ^ masken[s] : p.x) * 256;
+    spalte[s] = static_cast<std::size_t>(p.y_maskiert ? p.y ^ masken[s] : p.y);
+  }
+  std::array<std::uint16_t, 16> w{};
+  for (std::size_t s = 0; s < 16; ++s) {
+    w[s] = m[zeile[s / 4] + spalte[s % 4]];
+  }
+  return w;
 }
 
 // The sum of a pair's position q - 1 in a key of length l.
