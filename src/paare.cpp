@@ -102,9 +102,9 @@ void wiederholungen(arbeit& a, const unsigned char* d, std::size_t zahl) {
 
 // Whether the window that ends at the sample's byte of pair p was seen
 // before at the same key position of a key of l bytes, and that noted:
-// four places for each window and key position, the one longest unused
-// given up for a new one. Where the sample holds few windows, as a text
-// that repeats itself does, every one is kept.
+// `gedaechtnis_weg` places from the four of each window and key position
+// on, the one longest unused given up for a new one. Where the sample
+// holds few windows, as a text that repeats itself does, every one is kept.
 bool schon_gesehen(arbeit& a, const unsigned char* d, const paar& p,
                    std::size_t l) {
   std::uint64_t w = 0;
@@ -112,20 +112,21 @@ bool schon_gesehen(arbeit& a, const unsigned char* d, const paar& p,
     return false;
   }
   const std::uint32_t j = als32(p.q % l);
-  spur* platz =
-      &a.gesehen[streuen(w ^ (std::uint64_t{j} << 56U) ^ j, gedaechtnis_bits) *
-                 4];
-  std::size_t alt = 0;
-  for (std::size_t k = 0; k < 4; ++k) {
+  const std::size_t anfang =
+      streuen(w ^ (std::uint64_t{j} << 56U) ^ j, gedaechtnis_bits) * 4;
+  std::size_t alt = anfang;
+  for (std::size_t k = 0; k < gedaechtnis_weg; ++k) {
+    spur& platz = a.gesehen[(anfang + k) % gedaechtnis];
     std::uint64_t frueher = 0;
-    if (platz[k].stelle != 0 && platz[k].q % l == j &&
-        kontext(d, platz[k].stelle - 1, frueher) && frueher == w) {
-      platz[k].stelle = als32(p.stelle + 1);
+    if (platz.stelle != 0 && platz.q % l == j &&
+        kontext(d, platz.stelle - 1, frueher) && frueher == w) {
+      platz.stelle = als32(p.stelle + 1);
       return true;
     }
-    alt = platz[k].stelle < platz[alt].stelle ? k : alt;
+    alt =
+        platz.stelle < a.gesehen[alt].stelle ? (anfang + k) % gedaechtnis : alt;
   }
-  platz[alt] = spur{als32(p.stelle + 1), p.q};
+  a.gesehen[alt] = spur{als32(p.stelle + 1), p.q};
   return false;
 }
 

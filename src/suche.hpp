@@ -39,6 +39,11 @@ constexpr std::size_t rueckblick = 8;
 constexpr unsigned tafel_bits = 13;  // 2 * probe places
 constexpr unsigned gedaechtnis_bits = 13;
 constexpr std::size_t gedaechtnis = std::size_t{4} << gedaechtnis_bits;
+// The places of the whole sample's memory where a window is looked for:
+// the four of its hash and the four after them. Where five windows of a
+// text that repeats itself shared four places, each put out another in
+// turn and counted again at every repetition.
+constexpr std::size_t gedaechtnis_weg = 8;
 // Prose seldom has a window twice in the probe; where more than one pair in
 // this many has, the text repeats itself, and the whole sample counts each
 // window and key position once too.
