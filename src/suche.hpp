@@ -40,9 +40,9 @@ constexpr unsigned tafel_bits = 13;  // 2 * probe places
 constexpr unsigned gedaechtnis_bits = 13;
 constexpr std::size_t gedaechtnis = std::size_t{4} << gedaechtnis_bits;
 // The places of the whole sample's memory where a window is looked for:
-// the four of its hash and the four after them. Where five windows of a
-// text that repeats itself shared four places, each put out another in
-// turn and counted again at every repetition.
+// the four of its hash and the four after them. In four places alone, five
+// windows of a text that repeats itself that fall on them would put each
+// other out in turn and count again at every repetition.
 constexpr std::size_t gedaechtnis_weg = 8;
 // Prose seldom has a window twice in the probe; where more than one pair in
 // this many has, the text repeats itself, and the whole sample counts each
