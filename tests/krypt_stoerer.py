@@ -32,6 +32,7 @@ cannot run here (no strace, not root).
 """
 
 import argparse
+import atexit
 import concurrent.futures
 import json
 import os
@@ -358,6 +359,18 @@ def zeigen(eintrag_):
     return eintrag_ if isinstance(eintrag_, tuple) else "%d Bytes" % len(eintrag_)
 
 
+def kopie_fuer_alle(programm):
+    """A copy of the program that anyone may run, in a folder of its own under
+    the system's temporary folder, removed at the end."""
+    ordner = tempfile.mkdtemp(prefix="pwdkrypt-kopie-")
+    atexit.register(shutil.rmtree, ordner, True)
+    os.chmod(ordner, 0o755)
+    kopie = os.path.join(ordner, os.path.basename(programm))
+    shutil.copyfile(programm, kopie)
+    os.chmod(kopie, 0o755)
+    return kopie
+
+
 def runde_nr(programm, saat, nr):
     plan = plan_machen(random.Random("%d:%d" % (saat, nr)))
     return nr, plan, runde(programm, plan)
@@ -376,10 +389,14 @@ def main():
     if os.geteuid() != 0 or shutil.which("strace") is None:
         print("ausgelassen: braucht root (der Lauf geht als nobody) und strace")
         return 77
-    # As the rounds start it: a build in a folder that nobody may not enter
-    # (one of mktemp, say) cannot be run so.
-    if subprocess.run(["strace", "-qq", "-o", os.devnull, "-u", "nobody", programm, "--version"],
-                      capture_output=True).returncode != 0:
+    # As the rounds start it; a build in a folder that nobody may not enter
+    # (one of mktemp, say) runs from a copy.
+    def geht(p):
+        return subprocess.run(["strace", "-qq", "-o", os.devnull, "-u", "nobody", p, "--version"],
+                              capture_output=True).returncode == 0
+    if not geht(programm):
+        programm = kopie_fuer_alle(programm)
+    if not geht(programm):
         print("ausgelassen: nobody kann %s nicht ausfuehren" % programm)
         return 77
     saat = o.seed if o.seed is not None else random.SystemRandom().randrange(1 << 32)
