@@ -361,14 +361,22 @@ def zeigen(eintrag_):
 
 def kopie_fuer_alle(programm):
     """A copy of the program that anyone may run, in a folder of its own under
-    the system's temporary folder, removed at the end."""
+    the system's temporary folder, removed at the end; with the libraries of
+    its build beside it (the shared library's build), found there through
+    LD_LIBRARY_PATH, which goes before the program's RUNPATH."""
     ordner = tempfile.mkdtemp(prefix="pwdkrypt-kopie-")
     atexit.register(shutil.rmtree, ordner, True)
     os.chmod(ordner, 0o755)
-    kopie = os.path.join(ordner, os.path.basename(programm))
-    shutil.copyfile(programm, kopie)
-    os.chmod(kopie, 0o755)
-    return kopie
+    bau = os.path.dirname(os.path.realpath(programm)) + os.sep
+    ldd = subprocess.run(["ldd", programm], capture_output=True, text=True).stdout
+    bibliotheken = re.findall(r"^\s*(\S+) => (%s\S+)" % re.escape(bau), ldd, re.M)
+    for name, pfad in [(os.path.basename(programm), programm)] + bibliotheken:
+        ziel = os.path.join(ordner, name)
+        shutil.copyfile(pfad, ziel)
+        os.chmod(ziel, 0o755)
+    if bibliotheken:
+        os.environ["LD_LIBRARY_PATH"] = ordner
+    return os.path.join(ordner, os.path.basename(programm))
 
 
 def runde_nr(programm, saat, nr):
