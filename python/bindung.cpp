@@ -570,8 +570,9 @@ PyMemberDef fund_felder[] = {
     {"sicherheit", T_INT, offsetof(fund_obj, sicherheit), READONLY,
      "how sure the search is, in percent: 100 only where proven"},
     {"sprache", T_OBJECT_EX, offsetof(fund_obj, sprache), READONLY,
-     "the model that fitted: de-latin1, de-utf-8, en-latin1 or en-utf-8; "
-     "'' for a known start alone"},
+     "the model that fitted: de, en, fr, es, it, nl or mul (text in Latin "
+     "script of any language), then -latin1 or -utf-8; '' for a known start "
+     "alone"},
     {nullptr, 0, 0, 0, nullptr}};
 
 PyType_Slot fund_teile[] = {
