@@ -69,9 +69,9 @@ def lauf(programm, args, ordner):
 
 
 class Pruefstand:
-    def __init__(self, programm):
+    def __init__(self, programm, ordner):
         self.programm = os.path.abspath(programm)
-        self.ordner = tempfile.mkdtemp(prefix="finden-")
+        self.ordner = ordner
         # (stated confidence, every byte right, the trial) of every trial
         # without a known start that found a password.
         self.aussagen = []
@@ -280,42 +280,39 @@ def main():
     saat = o.saat if o.saat is not None else random.SystemRandom().randrange(1 << 32)
     print("Saat %d" % saat)
     zufall = random.Random(saat)
-    stand = Pruefstand(o.programm)
-    ungesehen = ungesehen_stuecke(prosa.SPRACHEN + prosa.WEITERE)
-    sechs = [x for s in prosa.SPRACHEN for x in ungesehen[s]]
-    gelernt = gelernt_stuecke()
-    if o.kurz:
-        laengen = list(range(1, 256, 32))
-        zeilen = [
-            *genauigkeit(stand, zufall, laengen, sechs, "ungesehen"),
-            *genauigkeit(stand, zufall, laengen, gelernt, "zurueckgehalten"),
-            *je_sprache(stand, zufall, laengen, ungesehen),
-            kurze_schluessel(stand, zufall, 2, sechs),
-            *zuversicht(stand),
-            *bekannter_anfang(stand, zufall, laengen, sechs),
-            zufallsdaten(stand, zufall, 20),
-            zeilenweise(stand, zufall, 2000, sechs[:1]),
-            zeit_gegen_gzip(stand, 3),
-            groessen(stand, [1, 4]),
-        ]
-    else:
-        laengen = list(range(1, 256)) * 2
-        zeilen = [
-            *genauigkeit(stand, zufall, laengen, sechs, "ungesehen"),
-            *genauigkeit(stand, zufall, laengen, gelernt, "zurueckgehalten"),
-            *je_sprache(stand, zufall, laengen, ungesehen),
-            kurze_schluessel(stand, zufall, 40, sechs),
-            *zuversicht(stand),
-            *bekannter_anfang(stand, zufall, laengen, sechs),
-            zufallsdaten(stand, zufall, 1000),
-            zeilenweise(stand, zufall, 2000, sechs),
-            zeit_gegen_gzip(stand, 11),
-            groessen(stand, [1, 4, 16, 64, 256]),
-        ]
+    # The trials leave a few hundred MiB of data (up to 256 MiB of cipher
+    # text for the sizes): all of it goes with the folder, also on a failure.
+    with tempfile.TemporaryDirectory(prefix="finden-") as ordner:
+        zeilen = messen(o.kurz, Pruefstand(o.programm, ordner), zufall)
     breite = max(len(n) for n, _ in zeilen)
     for name, wert in zeilen:
         print("%-*s  %s" % (breite, name, wert))
     return 0
+
+
+def messen(kurz, stand, zufall):
+    """The report's rows, short (seconds) or whole."""
+    ungesehen = ungesehen_stuecke(prosa.SPRACHEN + prosa.WEITERE)
+    sechs = [x for s in prosa.SPRACHEN for x in ungesehen[s]]
+    gelernt = gelernt_stuecke()
+    if kurz:
+        laengen, kurze, zufall_n, texte, gzip_n, mib = (
+            list(range(1, 256, 32)), 2, 20, sechs[:1], 3, [1, 4])
+    else:
+        laengen, kurze, zufall_n, texte, gzip_n, mib = (
+            list(range(1, 256)) * 2, 40, 1000, sechs, 11, [1, 4, 16, 64, 256])
+    return [
+        *genauigkeit(stand, zufall, laengen, sechs, "ungesehen"),
+        *genauigkeit(stand, zufall, laengen, gelernt, "zurueckgehalten"),
+        *je_sprache(stand, zufall, laengen, ungesehen),
+        kurze_schluessel(stand, zufall, kurze, sechs),
+        *zuversicht(stand),
+        *bekannter_anfang(stand, zufall, laengen, sechs),
+        zufallsdaten(stand, zufall, zufall_n),
+        zeilenweise(stand, zufall, 2000, texte),
+        zeit_gegen_gzip(stand, gzip_n),
+        groessen(stand, mib),
+    ]
 
 
 if __name__ == "__main__":
