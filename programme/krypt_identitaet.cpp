@@ -52,6 +52,9 @@ void blicke_nehmen(aufruf& a) {
     a.blicke.dazu(name != nullptr ? plattform::info_pfad(name)
                                   : plattform::dateiinfo{});
   }
+  a.eingabe_blick = a.dateien.empty() || a.dateien[0] == nullptr
+                        ? plattform::info_von(0)
+                        : a.blicke[0];
   if (a.passwort_quelle == quelle::datei) {
     a.passwort_blick = plattform::info_pfad(a.passwort_datei);
   } else if (a.passwort_quelle == quelle::deskriptor &&

@@ -94,10 +94,7 @@ befehl quelle_pruefen(const aufruf& a) {
       (a.passwort_quelle == quelle::deskriptor && !kanal_da(a.passwort_fd))) {
     return befehl::lauf;
   }
-  // The first looks (blicke_nehmen), which the run is held to.
-  const plattform::dateiinfo ein =
-      eingabe != nullptr ? a.blicke[0] : plattform::info_von(0);
-  if (!plattform::dieselbe(ein, a.passwort_blick)) {
+  if (!plattform::dieselbe(a.eingabe_blick, a.passwort_blick)) {
     return befehl::lauf;
   }
   const zitiert ein_name(eingabe != nullptr ? eingabe : "");

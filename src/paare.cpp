@@ -116,15 +116,15 @@ bool schon_gesehen(arbeit& a, const unsigned char* d, const paar& p,
       streuen(w ^ (std::uint64_t{j} << 56U) ^ j, gedaechtnis_bits) * 4;
   std::size_t alt = anfang;
   for (std::size_t k = 0; k < gedaechtnis_weg; ++k) {
-    spur& platz = a.gesehen[(anfang + k) % gedaechtnis];
+    const std::size_t i = (anfang + k) % gedaechtnis;
+    spur& platz = a.gesehen[i];
     std::uint64_t frueher = 0;
     if (platz.stelle != 0 && platz.q % l == j &&
         kontext(d, platz.stelle - 1, frueher) && frueher == w) {
       platz.stelle = als32(p.stelle + 1);
       return true;
     }
-    alt =
-        platz.stelle < a.gesehen[alt].stelle ? (anfang + k) % gedaechtnis : alt;
+    alt = platz.stelle < a.gesehen[alt].stelle ? i : alt;
   }
   a.gesehen[alt] = spur{als32(p.stelle + 1), p.q};
   return false;

@@ -500,6 +500,8 @@ FAELLE = [
            b"Standardeingabe", b"--passwort-datei '/dev/stdin'", NUR_POSIX_KANALNAME),
           ("datei_stdin_datei", [b"--passwort-datei=/dev/stdin"], "", "<a.bin",
            b"Standardeingabe", b"--passwort-datei '/dev/stdin'", NUR_POSIX_KANALNAME),
+          ("datei_stdin_strich", [b"--passwort-datei=/dev/stdin", b"-"], "", "<a.bin",
+           b"Standardeingabe", b"--passwort-datei '/dev/stdin'", NUR_POSIX_KANALNAME),
           ("fd_0_stdin", [b"--passwort-fd", b"0", b"/dev/stdin"], "", TULPE + b"\nHallo\n",
            b"Eingabedatei '/dev/stdin'", b"--passwort-fd 0", NUR_POSIX_KANALNAME),
           ("fd_3_kopie", [b"--passwort-fd", b"3"], '"$@" 3<&0', TULPE + b"\nHallo\n",
