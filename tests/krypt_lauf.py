@@ -816,6 +816,9 @@ def beobachten(fall, programm, vor):
         attribute_vorher = attribute_lesen(ordner, fall.danach_attribute)
         s = stroeme_oeffnen(fall, ordner, wurzel)
         befehl, env, protokoll, faeden_log, messung = befehl_bauen(fall, programm, vor, ordner, s)
+        # The program's whole life lies after this, whenever this process
+        # gets to run again once it has started it.
+        gestartet = time.monotonic()
         p = subprocess.Popen(befehl, cwd=ordner, env=env, stdin=s.stdin, stdout=s.stdout,
                              stderr=s.stderr, preexec_fn=s.vorher,
                              start_new_session=fall.terminal != "frage", pass_fds=s.weiter)
@@ -852,7 +855,7 @@ def beobachten(fall, programm, vor):
                     waehrenddessen(schritt, ordner, env, programm, vor, notizen)
                 out, err = p.communicate(timeout=120)
             else:
-                out, err = lenken(fall, p, ordner, s.master, notizen, gelesen)
+                out, err = lenken(fall, p, ordner, s.master, notizen, gelesen, gestartet)
         finally:
             for f in s.offen:
                 f.close()
@@ -876,9 +879,10 @@ def beobachten(fall, programm, vor):
                 "dateien": dateien, "besitz": besitz, "notizen": notizen, "spitze": spitze}
 
 
-def lenken(fall, p, ordner, master, notizen, gelesen):
+def lenken(fall, p, ordner, master, notizen, gelesen, gestartet):
     """Feeds, answers or interrupts the running program; its stdout and
-    stderr. `gelesen` fills with what a reader of a FIFO of the folder got."""
+    stderr. `gelesen` fills with what a reader of a FIFO of the folder got;
+    `gestartet` is the clock's time just before the program was started."""
     if fall.terminal == "frage":
         gesehen = lesen_bis(master, b"Passwort: ")
         if not gesehen.endswith(b"Passwort: "):
@@ -931,9 +935,8 @@ def lenken(fall, p, ordner, master, notizen, gelesen):
                            % (nachher, fall.terminal_danach))
         return out, err
     if fall.terminal == "fehler":
-        beginn = time.monotonic()
         out, _ = p.communicate(timeout=300)
-        dauer = time.monotonic() - beginn
+        dauer = time.monotonic() - gestartet
         err = lesen_bis(master, b"\0", frist=0.5)
         bilder = err.count(b"\rpwdkrypt: ")
         if bilder > 1 + 10 * dauer and "PWD_UHR" not in fall.eingriff:
